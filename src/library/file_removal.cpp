@@ -1,0 +1,23 @@
+#include "library/file_removal.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "library/system_calls.hpp"
+#include "library/text_utf8.hpp"
+
+namespace quorvel {
+
+void remove_file_reporting(const std::filesystem::path& path, RemovalReport& report) {
+  // unlink, not std::filesystem::remove: that would also take an empty folder.
+  if (::unlink(path.c_str()) == 0) {
+    report.removed.push_back(path_display_text(path));
+    return;
+  }
+  const int err = errno;
+  if (err == ENOENT) return;
+  report.failed.push_back(path_display_text(path) + ": " + os_error_text(err));
+}
+
+}  // namespace quorvel

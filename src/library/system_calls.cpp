@@ -1,0 +1,33 @@
+#include "library/system_calls.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace quorvel {
+
+std::string os_error_text(int err) {
+  char buffer[256];
+  // GNU strerror_r may return a static text instead of filling the buffer.
+  const char* text = strerror_r(err, buffer, sizeof buffer);
+  return text != nullptr ? std::string(text) : std::string("Unknown error");
+}
+
+Failure os_failure(int err) { return Failure{os_error_text(err), err}; }
+
+int SystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t SystemCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int SystemCalls::fsync(int fd) { return ::fsync(fd); }
+int SystemCalls::close(int fd) { return ::close(fd); }
+int SystemCalls::rename(const char* from, const char* to) { return std::rename(from, to); }
+int SystemCalls::unlink(const char* path) { return ::unlink(path); }
+
+SystemCalls& real_system_calls() {
+  static SystemCalls calls;
+  return calls;
+}
+
+}  // namespace quorvel
