@@ -1,0 +1,291 @@
+#include "library/validate_review_settings.hpp"
+
+#include <array>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 6> review_field_names = {
+    "activeProfile", "spelling", "grammar", "includeQuotes", "proofreadingDialect", "profiles"};
+constexpr std::array<std::string_view, 7> profile_field_names = {
+    "targetGrade", "yellowWords", "redWords", "yellowGrade", "redGrade", "minGradeWords", "rules"};
+
+struct Range {
+  double low;
+  double high;
+};
+// Inclusive ranges of the six thresholds, in field order.
+constexpr std::array<Range, 6> threshold_ranges = {
+    Range{1, 35}, Range{5, 100}, Range{8, 150}, Range{1, 30}, Range{2, 35}, Range{5, 100}};
+
+constexpr std::array<std::string_view, 9> rule_ids = {
+    "passive", "adverb", "intensifier", "wordiness", "filler", "simpler", "repeated", "todo", "hedge"};
+
+// What a profile's left-out thresholds count as in the order check; these are
+// the analysis engine's presets.
+struct OrderDefaults {
+  double yellowWords;
+  double redWords;
+  double yellowGrade;
+  double redGrade;
+};
+constexpr OrderDefaults clear_order_defaults{25, 40, 12, 16};
+constexpr OrderDefaults essay_order_defaults{35, 55, 14, 18};
+
+constexpr std::array<std::string_view, 2> profile_keys = {"clear", "essay"};
+constexpr std::array<std::string_view, 5> dialects = {"american", "british", "canadian", "australian", "indian"};
+
+template <std::size_t N>
+bool one_of(const std::array<std::string_view, N>& names, std::string_view value) {
+  for (auto name : names) {
+    if (name == value) return true;
+  }
+  return false;
+}
+
+template <std::size_t N>
+std::string expected_list(const std::array<std::string_view, N>& names) {
+  std::string text;
+  for (auto name : names) {
+    if (!text.empty()) text += ", ";
+    text += '`';
+    text += name;
+    text += '`';
+  }
+  return text;
+}
+
+// The reader's description of a value of the wrong type.
+std::string describe(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case json::value_t::number_unsigned:
+    case json::value_t::number_integer:
+      return "integer `" + value.dump() + "`";
+    case json::value_t::number_float:
+      return "floating point `" + value.dump() + "`";
+    case json::value_t::string:
+      return "string " + value.dump(-1, ' ', false, json::error_handler_t::replace);
+    case json::value_t::array:
+      return "sequence";
+    case json::value_t::object:
+      return "map";
+    default:
+      return "unsupported value";
+  }
+}
+
+ReadError invalid_type(const json& value, std::string_view expected) {
+  return ReadError{"invalid type: " + describe(value) + ", expected " + std::string(expected)};
+}
+
+ReadError invalid_length(std::size_t length, std::string_view expected) {
+  return ReadError{"invalid length " + std::to_string(length) + ", expected " + std::string(expected)};
+}
+
+template <class T>
+const ReadError* failed(const ReadResult<T>& result) {
+  return std::get_if<ReadError>(&result);
+}
+
+std::optional<ReadError> read_text(const json& value, std::optional<std::string>& out) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_string()) return invalid_type(value, "a string");
+  out = value.get<std::string>();
+  return std::nullopt;
+}
+
+std::optional<ReadError> read_flag(const json& value, std::optional<bool>& out) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_boolean()) return invalid_type(value, "a boolean");
+  out = value.get<bool>();
+  return std::nullopt;
+}
+
+std::optional<ReadError> read_number(const json& value, std::optional<double>& out) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_number()) return invalid_type(value, "f64");
+  out = value.get<double>();
+  return std::nullopt;
+}
+
+std::optional<ReadError> read_rules(const json& value, std::optional<json>& out) {
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_object()) return invalid_type(value, "a map");
+  out = value;
+  return std::nullopt;
+}
+
+std::optional<ReadError> read_review_field(ReviewSettingsField field, const json& value, ReviewSettings& out) {
+  switch (field) {
+    case ReviewSettingsField::activeProfile:
+      return read_text(value, out.activeProfile);
+    case ReviewSettingsField::spelling:
+      return read_flag(value, out.spelling);
+    case ReviewSettingsField::grammar:
+      return read_flag(value, out.grammar);
+    case ReviewSettingsField::includeQuotes:
+      return read_flag(value, out.includeQuotes);
+    case ReviewSettingsField::proofreadingDialect:
+      return read_text(value, out.proofreadingDialect);
+    case ReviewSettingsField::profiles: {
+      auto profiles = read_profiles(value);
+      if (auto* error = failed(profiles)) return *error;
+      out.profiles = std::move(std::get<0>(profiles));
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<double>& threshold_slot(ProfileSettings& profile, ProfileSettingsField field) {
+  switch (field) {
+    case ProfileSettingsField::targetGrade:
+      return profile.targetGrade;
+    case ProfileSettingsField::yellowWords:
+      return profile.yellowWords;
+    case ProfileSettingsField::redWords:
+      return profile.redWords;
+    case ProfileSettingsField::yellowGrade:
+      return profile.yellowGrade;
+    case ProfileSettingsField::redGrade:
+      return profile.redGrade;
+    default:
+      return profile.minGradeWords;
+  }
+}
+
+std::optional<ReadError> read_profile_field(ProfileSettingsField field, const json& value, ProfileSettings& out) {
+  if (field == ProfileSettingsField::rules) return read_rules(value, out.rules);
+  return read_number(value, threshold_slot(out, field));
+}
+
+// Reads a record given as an object (keys in byte order, each naming a field)
+// or as a list of exactly `names.size()` values in field order.
+template <class Record, class Field, std::size_t N, class FieldOf, class ReadField>
+ReadResult<Record> read_record(const json& value, std::string_view struct_name,
+                               const std::array<std::string_view, N>& names, FieldOf field_of,
+                               ReadField read_field) {
+  Record record;
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      ReadResult<Field> field = field_of(key);
+      if (auto* error = failed(field)) return *error;
+      if (auto error = read_field(std::get<Field>(field), member, record)) return *error;
+    }
+    return record;
+  }
+  if (value.is_array()) {
+    const std::size_t given = value.size();
+    const std::size_t fields = names.size();
+    for (std::size_t i = 0; i < fields; ++i) {
+      if (i == given) {
+        return invalid_length(given, std::string(struct_name) + " with " + std::to_string(fields) + " elements");
+      }
+      if (auto error = read_field(static_cast<Field>(i), value[i], record)) return *error;
+    }
+    if (given > fields) return invalid_length(given, "fewer elements in array");
+    return record;
+  }
+  return invalid_type(value, struct_name);
+}
+
+ReadResult<ProfileSettings> read_profile(const json& value) {
+  return read_record<ProfileSettings, ProfileSettingsField>(value, "struct ProfileSettings", profile_field_names,
+                                                            profile_settings_field, read_profile_field);
+}
+
+bool in_range(const std::optional<double>& value, Range range) {
+  // Written so that a NaN built in code is refused too.
+  return !value || (*value >= range.low && *value <= range.high);
+}
+
+bool rule_setting_allowed(std::string_view rule, const json& setting) {
+  if (!one_of(rule_ids, rule)) return false;
+  if (setting.is_boolean()) return true;
+  if (!setting.is_string()) return false;
+  const auto& text = setting.get_ref<const std::string&>();
+  if (text == "normal" || text == "strict") return true;
+  return rule == "hedge" && (text == "note" || text == "off");
+}
+
+ValidationError check_profile(const std::string& key, const ProfileSettings& profile) {
+  if (!one_of(profile_keys, key)) return "Unsupported article profile";
+  const std::array<const std::optional<double>*, 6> thresholds = {
+      &profile.targetGrade, &profile.yellowWords, &profile.redWords,
+      &profile.yellowGrade, &profile.redGrade,    &profile.minGradeWords};
+  for (std::size_t i = 0; i < thresholds.size(); ++i) {
+    if (!in_range(*thresholds[i], threshold_ranges[i])) return "Invalid article profile threshold";
+  }
+  if (profile.rules) {
+    for (const auto& [rule, setting] : profile.rules->items()) {
+      if (!rule_setting_allowed(rule, setting)) return "Unsupported article rule setting";
+    }
+  }
+  const OrderDefaults& defaults = key == "clear" ? clear_order_defaults : essay_order_defaults;
+  const double yellow_words = profile.yellowWords.value_or(defaults.yellowWords);
+  const double red_words = profile.redWords.value_or(defaults.redWords);
+  const double yellow_grade = profile.yellowGrade.value_or(defaults.yellowGrade);
+  const double red_grade = profile.redGrade.value_or(defaults.redGrade);
+  if (yellow_words > red_words || yellow_grade > red_grade) return "Article profile thresholds are out of order";
+  return std::nullopt;
+}
+
+}  // namespace
+
+ReadResult<ReviewSettingsField> review_settings_field(std::string_view key) {
+  for (std::size_t i = 0; i < review_field_names.size(); ++i) {
+    if (review_field_names[i] == key) return static_cast<ReviewSettingsField>(i);
+  }
+  return ReadError{"unknown field `" + std::string(key) + "`, expected one of " + expected_list(review_field_names)};
+}
+
+ReadResult<ProfileSettingsField> profile_settings_field(std::string_view key) {
+  for (std::size_t i = 0; i < profile_field_names.size(); ++i) {
+    if (profile_field_names[i] == key) return static_cast<ProfileSettingsField>(i);
+  }
+  return ReadError{"unknown field `" + std::string(key) + "`, expected one of " + expected_list(profile_field_names)};
+}
+
+ReadResult<std::optional<ProfileMap>> read_profiles(const json& value) {
+  if (value.is_null()) return std::optional<ProfileMap>{};
+  if (!value.is_object()) return invalid_type(value, "a map");
+  ProfileMap profiles;
+  for (const auto& [key, member] : value.items()) {
+    auto profile = read_profile(member);
+    if (auto* error = failed(profile)) return *error;
+    profiles.emplace(key, std::move(std::get<ProfileSettings>(profile)));
+  }
+  return std::optional<ProfileMap>{std::move(profiles)};
+}
+
+ReadResult<ReviewSettings> read_review_settings(const json& value) {
+  return read_record<ReviewSettings, ReviewSettingsField>(value, "struct ReviewSettings", review_field_names,
+                                                          review_settings_field, read_review_field);
+}
+
+ValidationError validate_review_settings(const json& value) {
+  auto reading = read_review_settings(value);
+  if (auto* error = failed(reading)) return "Invalid article review settings: " + error->text;
+  const auto& settings = std::get<ReviewSettings>(reading);
+
+  if (settings.activeProfile && !one_of(profile_keys, *settings.activeProfile)) {
+    return "Unsupported or invalid article review setting: activeProfile";
+  }
+  if (settings.proofreadingDialect && !one_of(dialects, *settings.proofreadingDialect)) {
+    return "Unsupported or invalid article review setting: proofreadingDialect";
+  }
+  if (!settings.profiles) return std::nullopt;
+  for (const auto& [key, profile] : *settings.profiles) {
+    if (auto error = check_profile(key, profile)) return error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvel
