@@ -1,0 +1,123 @@
+// Shared pieces of the rules and the pass: the note record, the final order,
+// overlap tests and the shared lower-case copy of the text.
+
+// Builds a ReviewIssue. The argument is one record so that the optional
+// fields (severity, confidence, alternatives, fix) can be left out by name.
+export function makeIssue({
+  ruleId, category, severity = 'review', confidence = 'heuristic',
+  from, to, text, explanation, alternatives = [], fix = null,
+}) {
+  return {
+    id: `${ruleId}@${from}-${to}`,
+    ruleId,
+    category,
+    severity,
+    confidence,
+    from,
+    to,
+    exactText: text.slice(from, to),
+    explanation,
+    alternatives,
+    fix,
+  };
+}
+
+export function severityRank(severity) {
+  return severity === 'review' ? 0 : 1;
+}
+
+// Drops whole-text notes (but the paragraph note) and repeats of one rule on
+// one span, then orders by start and severity; ties keep their making order.
+export function dedupeSort(issues) {
+  const seen = new Set();
+  const kept = [];
+  for (const issue of issues) {
+    if (issue.from === 0 && issue.to === 0 && issue.ruleId !== 'paragraph-long') continue;
+    const key = `${issue.ruleId}\u0000${issue.from}\u0000${issue.to}`;
+    if (seen.has(key)) continue;
+    seen.add(key);
+    kept.push(issue);
+  }
+  return kept
+    .map((issue, order) => ({ issue, order }))
+    .sort((a, b) => a.issue.from - b.issue.from
+      || severityRank(a.issue.severity) - severityRank(b.issue.severity)
+      || a.order - b.order)
+    .map((entry) => entry.issue);
+}
+
+// Two spans overlap when each starts before the other ends.
+export function inRanges(ranges, from, to) {
+  return ranges.some((r) => r.from < to && from < r.to);
+}
+
+// inRanges for many queries: ranges sorted once, each query a binary search
+// over the starts with a running maximum of the ends.
+export function rangeIndex(ranges) {
+  const sorted = [...ranges].sort((a, b) => a.from - b.from);
+  const maxTo = [];
+  let max = -Infinity;
+  for (const r of sorted) { max = Math.max(max, r.to); maxTo.push(max); }
+  const lastStartingBefore = (offset) => {
+    let lo = 0;
+    let hi = sorted.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (sorted[mid].from < offset) lo = mid + 1; else hi = mid;
+    }
+    return lo - 1;
+  };
+  return {
+    overlaps(from, to) {
+      const i = lastStartingBefore(to);
+      return i >= 0 && maxTo[i] > from;
+    },
+    // The span lies wholly inside one range.
+    within(from, to) {
+      let i = lastStartingBefore(from + 1);
+      // Nested ranges are rare; walk back only while an earlier range can still reach.
+      while (i >= 0 && maxTo[i] >= to) {
+        if (sorted[i].to >= to) return true;
+        i -= 1;
+      }
+      return false;
+    },
+  };
+}
+
+// "Is this offset inside any of the spans": the spans are joined into a
+// sorted union once, and each query is a binary search.
+export function offsetCoverage(spans) {
+  const sorted = spans.map((s) => [s.from, s.to]).sort((a, b) => a[0] - b[0]);
+  const union = [];
+  for (const [from, to] of sorted) {
+    const last = union[union.length - 1];
+    if (last && from <= last[1]) last[1] = Math.max(last[1], to);
+    else union.push([from, to]);
+  }
+  return (offset) => {
+    let lo = 0;
+    let hi = union.length - 1;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (union[mid][1] <= offset) lo = mid + 1;
+      else if (union[mid][0] > offset) hi = mid - 1;
+      else return true;
+    }
+    return false;
+  };
+}
+
+// Lower-case copy of exactly the text's length, so offsets found in it are
+// offsets into the text. U+0130 is the one code point whose lower case is two
+// code units; any other change of length keeps that character as written.
+export function lowerCaseCopy(text) {
+  const lower = text.replace(/\u0130/g, 'i').toLowerCase();
+  if (lower.length === text.length) return lower;
+  let out = '';
+  for (const ch of text) {
+    const low = ch === '\u0130' ? 'i' : ch.toLowerCase();
+    out += low.length === ch.length ? low : ch;
+  }
+  return out;
+}

@@ -1,0 +1,246 @@
+// Sentences: the platform's Unicode segmentation when there is one, else a
+// segmenter of our own; both are followed by joining pieces that were split
+// after an abbreviation or inside an address or a number.
+
+import { offsetCoverage } from './rules/helpers.js';
+
+export const ABBREVS = Object.freeze([
+  'dr', 'mr', 'mrs', 'ms', 'prof', 'sr', 'jr', 'st', 'vs', 'etc', 'approx', 'no', 'fig', 'eq',
+  'al', 'us', 'u.s', 'e.g', 'i.e', 'eg', 'ie',
+]);
+const ABBREV_SET = new Set(ABBREVS);
+// After these a full stop may still end a sentence.
+const MAY_END = new Set(['etc', 'vs']);
+
+export const PROTECTED_DOMAIN_ENDINGS = Object.freeze([
+  'com', 'org', 'net', 'edu', 'gov', 'io', 'app', 'ai', 'in', 'uk', 'de', 'fr',
+]);
+
+const CLOSING = new Set(['"', "'", '\u201D', '\u2019', ')', ']']);
+const OPENING = new Set(['"', "'", '\u201C', '\u2018', '(', '[']);
+const HAS_LETTER_OR_DIGIT = /[\p{L}\p{N}]/u;
+const WHITE = /\s/;
+
+const isAsciiLetter = (c) => c !== undefined && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+const isCapital = (c) => c !== undefined && c >= 'A' && c <= 'Z';
+const isWordChar = (c) => c !== undefined && (isAsciiLetter(c) || (c >= '0' && c <= '9') || c === '_');
+const isDomainChar = (c) => isWordChar(c) || c === '-';
+const isEmailLocal = (c) => isDomainChar(c) || c === '.' || c === '+';
+const isWhite = (c) => c !== undefined && WHITE.test(c);
+const wordBoundary = (text, i) => isWordChar(text[i - 1]) !== isWordChar(text[i]);
+
+const WEB_RE = /\b(?:https?:\/\/|www\.)\S*/g;
+const DECIMAL_RE = /\b\d+\.\d+\b/g;
+
+function emailSpans(text) {
+  const spans = [];
+  let lastEnd = 0;
+  for (let at = text.indexOf('@'); at !== -1; at = text.indexOf('@', Math.max(at + 1, lastEnd))) {
+    let from = at;
+    while (from > lastEnd && isEmailLocal(text[from - 1])) from -= 1;
+    if (from === at) continue;
+    let to = at + 1;
+    while (isDomainChar(text[to])) to += 1;
+    if (to === at + 1) continue;
+    let end = -1;
+    for (;;) {
+      if (text[to] !== '.' || !isDomainChar(text[to + 1])) break;
+      to += 1;
+      while (isDomainChar(text[to])) to += 1;
+      end = to;
+    }
+    if (end === -1) continue;
+    spans.push({ from, to: end });
+    lastEnd = end;
+  }
+  return spans;
+}
+
+// "name.com": a run of letters, digits, "_" or "-" that ends in a dot and a
+// listed ending. Walked run by run, so hyphen-laden runs stay linear.
+function domainSpans(text) {
+  const spans = [];
+  const lower = text.toLowerCase();
+  let lastEnd = 0;
+  let i = 0;
+  while (i < text.length) {
+    if (!isDomainChar(text[i])) { i += 1; continue; }
+    const runStart = i;
+    while (isDomainChar(text[i])) i += 1;
+    if (text[i] !== '.') continue;
+    const dot = i;
+    const ending = PROTECTED_DOMAIN_ENDINGS.find((e) => lower.startsWith(e, dot + 1)
+      && !isWordChar(text[dot + 1 + e.length]));
+    if (!ending) continue;
+    let from = Math.max(runStart, lastEnd);
+    while (from < dot && !wordBoundary(text, from)) from += 1;
+    if (from === dot) continue;
+    const to = dot + 1 + ending.length;
+    spans.push({ from, to });
+    lastEnd = to;
+    i = to;
+  }
+  return spans;
+}
+
+export function protectSpans(text) {
+  const spans = [];
+  for (const re of [WEB_RE, DECIMAL_RE]) {
+    for (const m of text.matchAll(re)) spans.push({ from: m.index, to: m.index + m[0].length });
+  }
+  spans.push(...emailSpans(text));
+  const before = offsetCoverage(spans);
+  for (const span of domainSpans(text)) {
+    if (!before(span.from)) spans.push(span);
+  }
+  return { spans, inside: offsetCoverage(spans) };
+}
+
+// The run of ASCII letters and dots that ends at `end`, from its first
+// letter; `limit` bounds how far back it may reach.
+function runBefore(text, end, limit) {
+  let start = end;
+  while (start > limit && (isAsciiLetter(text[start - 1]) || text[start - 1] === '.')) start -= 1;
+  while (start < end && !isAsciiLetter(text[start])) start += 1;
+  return start < end ? text.slice(start, end) : null;
+}
+
+const isLetterDotLetter = (word) => word.length === 3 && isAsciiLetter(word[0])
+  && word[1] === '.' && isAsciiLetter(word[2]);
+
+// Skips white space, then marks from `set`, then white space.
+function skipMarks(text, i, set) {
+  while (isWhite(text[i])) i += 1;
+  while (i < text.length && set.has(text[i])) i += 1;
+  while (isWhite(text[i])) i += 1;
+  return i;
+}
+
+function isBoundary(text, i, inside) {
+  const c = text[i];
+  if (c !== '.' && c !== '?' && c !== '!') return false;
+  if (inside(i)) return false;
+  // "e.g.", "i.e." and "a.m." keep their inner dots; an ellipsis ends only at its last dot.
+  if (c === '.' && (text[i + 1] === '.' || isAsciiLetter(text[i + 1]))) return false;
+  const run = runBefore(text, i, Math.max(0, i - 12));
+  if (run !== null) {
+    const lower = run.toLowerCase();
+    const bare = lower.replace(/\.+$/, '');
+    const abbrev = ABBREV_SET.has(lower.replace(/\./g, '')) ? lower.replace(/\./g, '')
+      : ABBREV_SET.has(bare) ? bare : null;
+    if (abbrev !== null) {
+      if (!MAY_END.has(abbrev)) return false;
+      if (/^\s*$/.test(text.slice(i + 1))) return true;
+      const next = text[skipMarks(text, i + 1, CLOSING)];
+      return isCapital(next) || next === '(';
+    }
+    if (/^[A-Z]\.?$/.test(run)) return false;
+    if (isLetterDotLetter(run)) return false;
+  }
+  return true;
+}
+
+// Trailing white space that holds a line feed is not part of the sentence.
+function endOfRest(text, from) {
+  let end = text.length;
+  while (end > from && isWhite(text[end - 1])) end -= 1;
+  const feed = text.indexOf('\n', end);
+  return feed === -1 ? text.length : feed;
+}
+
+export function fallbackSegment(text, protectedSpans) {
+  const inside = (protectedSpans || protectSpans(text)).inside;
+  const pieces = [];
+  const add = (from, to) => {
+    if (to > from && HAS_LETTER_OR_DIGIT.test(text.slice(from, to))) pieces.push({ from, to });
+  };
+  let start = 0;
+  let i = 0;
+  while (i < text.length) {
+    if (isBoundary(text, i, inside)) {
+      let end = i + 1;
+      while (end < text.length && CLOSING.has(text[end])) end += 1;
+      add(start, end);
+      let next = end;
+      while (text[next] === ' ' || text[next] === '\t') next += 1;
+      if (text[next] === '\n') while (isWhite(text[next])) next += 1;
+      start = next;
+      i = next;
+    } else if (text[i] === '\n' && text[i + 1] === '\n') {
+      add(start, i);
+      let next = i;
+      while (isWhite(text[next])) next += 1;
+      start = next;
+      i = next;
+    } else {
+      i += 1;
+    }
+  }
+  if (start < text.length) add(start, endOfRest(text, start));
+  return pieces;
+}
+
+export function segmentWithIntl(text) {
+  const pieces = [];
+  for (const seg of new Intl.Segmenter('en', { granularity: 'sentence' }).segment(text)) {
+    let to = seg.index + seg.segment.length;
+    while (to > seg.index && isWhite(text[to - 1])) to -= 1;
+    if (to > seg.index) pieces.push({ from: seg.index, to });
+  }
+  return pieces;
+}
+
+// Whether `next` continues the listed piece `last`; reads only the tail of
+// `last`, so a long chain of joins stays linear.
+export function shouldMerge(text, last, next, inside) {
+  let end = last.to;
+  while (end > last.from && isWhite(text[end - 1])) end -= 1;
+  while (end > last.from && CLOSING.has(text[end - 1])) end -= 1;
+  while (end > last.from && isWhite(text[end - 1])) end -= 1;
+  const word = runBefore(text, end, last.from);
+  if (word !== null) {
+    const bare = word.toLowerCase().replace(/\.+$/, '');
+    if (ABBREV_SET.has(bare)) {
+      if (!MAY_END.has(bare)) return true;
+      const first = text[skipMarks(text, next.from, OPENING)];
+      return !(isAsciiLetter(first) && isCapital(first));
+    }
+    // "a.m." split at its final dot.
+    if (isLetterDotLetter(bare)) return true;
+  }
+  return last.to > last.from && inside(last.to - 1);
+}
+
+function platformSegmenter() {
+  return typeof Intl !== 'undefined' && typeof Intl.Segmenter === 'function';
+}
+
+export function segmentSentences(input) {
+  const text = typeof input === 'string' ? input : String(input ?? '');
+  const protectedSpans = protectSpans(text);
+  let raw;
+  let usedFallback = false;
+  if (platformSegmenter()) {
+    try {
+      raw = segmentWithIntl(text);
+    } catch {
+      // The platform failed on this text: segment it ourselves, without the warning.
+      raw = fallbackSegment(text, protectedSpans);
+    }
+  } else {
+    raw = fallbackSegment(text, protectedSpans);
+    usedFallback = true;
+  }
+  const joined = [];
+  for (const piece of raw) {
+    const last = joined[joined.length - 1];
+    if (last && shouldMerge(text, last, piece, protectedSpans.inside)) last.to = piece.to;
+    else joined.push({ from: piece.from, to: piece.to });
+  }
+  const sentences = [];
+  for (const { from, to } of joined) {
+    const sentence = text.slice(from, to);
+    if (HAS_LETTER_OR_DIGIT.test(sentence)) sentences.push({ from, to, text: sentence });
+  }
+  return { sentences, usedFallback };
+}

@@ -1,0 +1,64 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { segmentSentences } from '../segmenter.js';
+
+const texts = (text) => segmentSentences(text).sentences.map((s) => s.text);
+
+// Runs `fn` with the platform's sentence segmenter removed or replaced.
+function withSegmenter(replacement, fn) {
+  const saved = Intl.Segmenter;
+  if (replacement === undefined) delete Intl.Segmenter; else Intl.Segmenter = replacement;
+  try { return fn(); } finally { Intl.Segmenter = saved; }
+}
+class ThrowingSegmenter { constructor() { throw new Error('segmenter broken'); } }
+
+const BOTH = [
+  ['Dr. Rivera called. She left.', ['Dr. Rivera called.', 'She left.']],
+  ['See fig. 2 below.', ['See fig. 2 below.']],
+  ['We asked for no. Then we left.', ['We asked for no. Then we left.']],
+  ['They told us. Then we left.', ['They told us. Then we left.']],
+  ['Bring pens etc. The rest is here.', ['Bring pens etc.', 'The rest is here.']],
+  ['Bring pens etc. and some paper.', ['Bring pens etc. and some paper.']],
+  ['It costs 3.5 euros. Fine.', ['It costs 3.5 euros.', 'Fine.']],
+  ['Read https://example.com/a. Then rest.', ['Read https://example.com/a. Then rest.']],
+  ['He said "Stop." Then he left.', ['He said "Stop."', 'Then he left.']],
+  ['?! ... --', []],
+  ['Take e.g. apples. Or i.e. pears.', ['Take e.g. apples.', 'Or i.e. pears.']],
+];
+
+test('sentences with the platform segmenter', () => {
+  for (const [text, want] of BOTH) assert.deepEqual(texts(text), want, text);
+  assert.equal(segmentSentences('One. Two.').usedFallback, false);
+});
+
+test('fallback segmenter when the platform has none', () => {
+  withSegmenter(undefined, () => {
+    for (const [text, want] of BOTH) assert.deepEqual(texts(text), want, text);
+    const cases = [
+      ['J. Rivera wrote it. Yes.', ['J. Rivera wrote it.', 'Yes.']],
+      ['Visit example.com today.', ['Visit example.com today.']],
+      ['Line one\nline two\n\nNext para', ['Line one\nline two', 'Next para']],
+      ['Ends with spaces  \n\nNext  \n', ['Ends with spaces  ', 'Next  ']],
+      ['We met at 9 a.m. today and e.g. then i.e. later.', ['We met at 9 a.m. today and e.g. then i.e. later.']],
+      ['Wait... Really?', ['Wait...', 'Really?']],
+    ];
+    for (const [text, want] of cases) assert.deepEqual(texts(text), want, text);
+    assert.deepEqual(segmentSentences('One. Two.').sentences.map((s) => [s.from, s.to]), [[0, 4], [5, 9]]);
+    assert.equal(segmentSentences('One. Two.').usedFallback, true);
+  });
+});
+
+test('a platform segmenter that throws falls back without the warning flag', () => {
+  withSegmenter(ThrowingSegmenter, () => {
+    const result = segmentSentences('J. Rivera wrote it. Yes.');
+    assert.deepEqual(result.sentences.map((s) => s.text), ['J. Rivera wrote it.', 'Yes.']);
+    assert.equal(result.usedFallback, false);
+  });
+});
+
+test('long joined chains and dotted runs stay fast enough to finish', () => {
+  const text = 'no. '.repeat(20000) + 'a-'.repeat(20000) + 'b.com ' + 'x@'.repeat(20000);
+  for (const replacement of [undefined, Intl.Segmenter]) {
+    withSegmenter(replacement, () => assert.equal(segmentSentences(text).sentences.length, 1));
+  }
+});

@@ -1,0 +1,26 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { tokenize, countLettersDigits } from '../tokenizer.js';
+import { countGraphemes } from '../graphemes.js';
+
+test('tokens and their eligibility', () => {
+  const cases = [
+    ["don't rock\u2019n\u2019roll well-known state-of-the-art", ["don't", 'rock\u2019n\u2019roll', 'well-known', 'state-of-the-art']],
+    ["'quoted' -dash- a_b c.d e\u2014f", ['quoted', 'dash', 'a', 'b', 'c', 'd', 'e', 'f']],
+    ['COVID-19 and 2024', ['COVID-19', 'and', '2024']],
+    ['cafe\u0301', ['cafe']],
+  ];
+  for (const [text, want] of cases) assert.deepEqual(tokenize(text).map((t) => t.text), want, text);
+  const tokens = tokenize('COVID-19 in 2024 `code` x', [{ from: 17, to: 23, kind: 'inline-code' }, { from: 9, to: 10, kind: 'url' }]);
+  assert.deepEqual(tokens.map((t) => [t.text, t.excluded, t.eligible]), [
+    ['COVID-19', false, true], ['in', true, false], ['2024', false, false], ['code', true, false], ['x', false, true],
+  ]);
+});
+
+test('letters, digits and graphemes', () => {
+  assert.equal(countLettersDigits("don't-19"), 6);
+  assert.equal(countGraphemes('e\u0301\u{1F44D}\u{1F3FD}a'), 3);
+  const saved = Intl.Segmenter;
+  delete Intl.Segmenter;
+  try { assert.equal(countGraphemes('e\u0301\u{1F44D}\u{1F3FD}a'), 5); } finally { Intl.Segmenter = saved; }
+});

@@ -1,0 +1,32 @@
+// Word tokens: runs of letters and digits, joined through inner apostrophes
+// and hyphens (don't, rock’n’roll, state-of-the-art).
+
+export const WORD_RE = /[\p{L}\p{N}]+(?:['\u2019][\p{L}\p{N}]+)*(?:-[\p{L}\p{N}]+(?:['\u2019][\p{L}\p{N}]+)*)*/gu;
+const LETTER_RE = /\p{L}/u;
+const LETTER_OR_DIGIT_RE = /[\p{L}\p{N}]/gu;
+
+// Tokens come in text order, so one sweep over the ranges sorted by start
+// marks every token that overlaps one of them.
+export function tokenize(input, excludedRanges = []) {
+  const text = typeof input === 'string' ? input : String(input ?? '');
+  const ranges = [...(excludedRanges || [])].sort((a, b) => a.from - b.from);
+  const tokens = [];
+  let next = 0;
+  let reach = -Infinity; // the furthest end among ranges starting before the token's end
+  for (const m of text.matchAll(WORD_RE)) {
+    const from = m.index;
+    const to = from + m[0].length;
+    while (next < ranges.length && ranges[next].from < to) {
+      reach = Math.max(reach, ranges[next].to);
+      next += 1;
+    }
+    const excluded = reach > from;
+    tokens.push({ text: m[0], from, to, excluded, eligible: !excluded && LETTER_RE.test(m[0]) });
+  }
+  return tokens;
+}
+
+export function countLettersDigits(word) {
+  const matches = word.match(LETTER_OR_DIGIT_RE);
+  return matches ? matches.length : 0;
+}
