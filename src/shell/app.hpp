@@ -40,7 +40,8 @@
 
 namespace quorvel {
 struct AppContext;
-}
+class AssetTable;
+}  // namespace quorvel
 
 namespace quorvel::shell {
 
@@ -119,6 +120,8 @@ class Platform {
   virtual ~Platform() = default;
   virtual std::shared_ptr<Dialogs> dialog_facility() = 0;
   virtual std::shared_ptr<Clipboard> clipboard_facility() = 0;
+  // The page files built into the executable; handed to build_app_context.
+  virtual std::shared_ptr<const AssetTable> asset_table() = 0;
   // Builds the application: checks the builder, runs its menu builder once,
   // checks the menu (check_menu) and makes the menu bar. Fails with the
   // error's description; nothing is shown then.
