@@ -51,8 +51,9 @@ export function getMode(id) {
 
 function isPlainObject(value) {
   if (value === null || typeof value !== 'object' || Array.isArray(value)) return false;
+  // Any realm's Object.prototype (requests may come from another context), or none.
   const proto = Object.getPrototypeOf(value);
-  return proto === Object.prototype || proto === null;
+  return proto === null || Object.getPrototypeOf(proto) === null;
 }
 
 function safeEntries(record) {

@@ -6,7 +6,7 @@
 // an index of closing lines, and "inside" tests use binary search over the
 // ranges recorded by earlier steps.
 
-import { offsetCoverage } from './rules/helpers.js';
+import { spanUnion } from './rules/helpers.js';
 
 const FRONT_MATTER_RE = /^---[ \t]*\r?\n[\s\S]*?\r?\n(?:---|\.\.\.)[ \t]*(?:\r?\n|$)/;
 const INLINE_CODE_RE = /`[^`\n]+`/g;
@@ -25,9 +25,9 @@ const FENCE_CLOSE_RE = /^(`{3,}|~{3,})[ \t]*$/;
 // The recorded ranges so far, for "inside" tests; headings are left out
 // where the step's test ignores them.
 function coverage(ranges, skipHeadings) {
-  return offsetCoverage(skipHeadings
+  return spanUnion(skipHeadings
     ? ranges.filter((r) => r.kind !== 'heading' && r.kind !== 'heading-underline')
-    : ranges);
+    : ranges).inside;
 }
 
 function splitLines(text) {

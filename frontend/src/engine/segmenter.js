@@ -2,7 +2,7 @@
 // segmenter of our own; both are followed by joining pieces that were split
 // after an abbreviation or inside an address or a number.
 
-import { offsetCoverage } from './rules/helpers.js';
+import { spanUnion } from './rules/helpers.js';
 
 export const ABBREVS = Object.freeze([
   'dr', 'mr', 'mrs', 'ms', 'prof', 'sr', 'jr', 'st', 'vs', 'etc', 'approx', 'no', 'fig', 'eq',
@@ -89,11 +89,11 @@ export function protectSpans(text) {
     for (const m of text.matchAll(re)) spans.push({ from: m.index, to: m.index + m[0].length });
   }
   spans.push(...emailSpans(text));
-  const before = offsetCoverage(spans);
+  const before = spanUnion(spans).inside;
   for (const span of domainSpans(text)) {
     if (!before(span.from)) spans.push(span);
   }
-  return { spans, inside: offsetCoverage(spans) };
+  return { spans, inside: spanUnion(spans).inside };
 }
 
 // The run of ASCII letters and dots that ends at `end`, from its first

@@ -85,9 +85,9 @@ export function rangeIndex(ranges) {
   };
 }
 
-// "Is this offset inside any of the spans": the spans are joined into a
-// sorted union once, and each query is a binary search.
-export function offsetCoverage(spans) {
+// Spans joined into a sorted union (touching spans join too), for many
+// point and coverage queries at O(log n) each.
+export function spanUnion(spans) {
   const sorted = spans.map((s) => [s.from, s.to]).sort((a, b) => a[0] - b[0]);
   const union = [];
   for (const [from, to] of sorted) {
@@ -95,16 +95,25 @@ export function offsetCoverage(spans) {
     if (last && from <= last[1]) last[1] = Math.max(last[1], to);
     else union.push([from, to]);
   }
-  return (offset) => {
+  const containing = (offset) => {
     let lo = 0;
     let hi = union.length - 1;
     while (lo <= hi) {
       const mid = (lo + hi) >> 1;
       if (union[mid][1] <= offset) lo = mid + 1;
       else if (union[mid][0] > offset) hi = mid - 1;
-      else return true;
+      else return union[mid];
     }
-    return false;
+    return null;
+  };
+  return {
+    inside: (offset) => containing(offset) !== null,
+    // Every offset from `from` up to `to` lies in the spans; an empty span always does.
+    covers(from, to) {
+      if (from >= to) return true;
+      const span = containing(from);
+      return span !== null && span[1] >= to;
+    },
   };
 }
 
