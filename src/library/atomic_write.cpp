@@ -86,8 +86,11 @@ Status write_file_atomic(const fs::path& target, std::string_view bytes, SystemC
   if (retry_interrupted([&] { return sys.fsync(file.get()); }) != 0) return os_failure(errno);
   if (file.close() != 0) return os_failure(errno);
   if (sys.rename(temporary.c_str(), target.c_str()) != 0) return os_failure(errno);
-  // The rename is durable only once the folder itself is on disk.
-  if (retry_interrupted([&] { return sys.fsync(folder_handle.get()); }) != 0) return os_failure(errno);
+  // The rename is durable only once the folder itself is on disk. EINVAL
+  // means the file system cannot flush folders at all; the file is in place.
+  if (retry_interrupted([&] { return sys.fsync(folder_handle.get()); }) != 0 && errno != EINVAL) {
+    return os_failure(errno);
+  }
   return {};
 }
 

@@ -39,7 +39,8 @@ bool has_control_characters(std::string_view utf8) {
   return false;
 }
 
-// Creates the folder and its missing parents, each with mode 0700.
+}  // namespace
+
 Status create_folder_tree(const fs::path& folder) {
   fs::path prefix;
   for (const fs::path& part : folder) {
@@ -54,8 +55,6 @@ Status create_folder_tree(const fs::path& folder) {
   }
   return {};
 }
-
-}  // namespace
 
 std::optional<std::string> XdgPathResolver::process_environment(const char* name) {
   const char* value = std::getenv(name);

@@ -67,6 +67,11 @@ class FixedPathResolver final : public PathResolver {
 // True when the path, links followed, is a directory.
 bool counts_as_directory(const std::filesystem::path& path);
 
+// Creates the folder with any missing parents, each new one with mode 0700
+// (the per-user folders hold private writing). Existing folders, or links to
+// them, are accepted as they are; a file in the way fails with "File exists".
+Status create_folder_tree(const std::filesystem::path& folder);
+
 // "quorvel-folder.txt" in the configuration folder.
 Result<std::filesystem::path> library_pointer_path(const PathResolver& resolver);
 

@@ -237,6 +237,16 @@ TEST(AtomicWrite, FolderFlushFailureIsReportedWithTheNewContentWhole) {
   EXPECT_EQ(read_bytes(target), "new content");
 }
 
+// EINVAL: the file system cannot flush folders; that is no failure of ours.
+TEST(AtomicWrite, FolderThatCannotBeFlushedAtAllIsAccepted) {
+  TempFolder dir;
+  FaultyCalls calls;
+  calls.fail_at = "fsync-folder";
+  calls.fail_errno = EINVAL;
+  ASSERT_TRUE(write_file_atomic(dir / "prefs.json", "new content", calls).ok());
+  EXPECT_EQ(read_bytes(dir / "prefs.json"), "new content");
+}
+
 TEST(AtomicWrite, ShortAndInterruptedWritesAreCompleted) {
   TempFolder dir;
   FaultyCalls calls;

@@ -90,6 +90,19 @@ TEST(LibraryLocation, WithoutPointerTheDefaultFolderIsCreated) {
   EXPECT_EQ(library_pointer_path(f.resolver).value(), f.pointer);
 }
 
+TEST(CreateFolderTree, MakesPrivateFoldersAndKeepsExistingOnes) {
+  TempFolder dir;
+  fs::create_directory(dir / "real");
+  fs::permissions(dir / "real", fs::perms::owner_all | fs::perms::group_all);
+  fs::create_directory_symlink(dir / "real", dir / "linked");
+  ASSERT_TRUE(create_folder_tree(dir / "linked" / "a" / "b").ok());
+  EXPECT_TRUE(fs::is_directory(dir / "real" / "a" / "b"));
+  EXPECT_EQ(file_mode(dir / "real" / "a"), 0700u);
+  EXPECT_EQ(file_mode(dir / "real" / "a" / "b"), 0700u);
+  EXPECT_EQ(file_mode(dir / "real"), 0770u) << "an existing folder keeps its mode";
+  EXPECT_TRUE(create_folder_tree(dir / "linked" / "a" / "b").ok());
+}
+
 TEST(LibraryLocation, DefaultFolderBlockedByAFile) {
   Folders f;
   fs::create_directories(f.root / "data");
