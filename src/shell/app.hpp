@@ -69,8 +69,10 @@ class AppHandle {
   virtual void request_exit(int code) = 0;
 };
 
-// Returns true when it took the call (and then answers it exactly once).
-using CommandHandler = std::function<bool(AppHandle&, CommandCall)>;
+// Returns true when it took the call: it then answers call.reply exactly once
+// (it may move the reply out). On false the shell still owns the unanswered
+// call and rejects it with command_not_found_text.
+using CommandHandler = std::function<bool(AppHandle&, CommandCall&)>;
 using WindowEventHandler = std::function<void(AppHandle&, Window&, WindowEvent&)>;
 // Runs once while the application is built; throwing fails the build.
 using MenuBuilder = std::function<MenuBar(AppHandle&)>;
