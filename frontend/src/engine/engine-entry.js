@@ -3,6 +3,15 @@
 import { analyze } from './analyze.js';
 import { MODES, getMode } from './config.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
+import {
+  edEmpty, edClone, edValidate, edValidateArticle, edEnsure,
+  edAnchor, edRemap, edReconcile,
+  edCheckpoint, edRestoreCheckpoint, edAlternativeStale,
+  edWorkingCopy, edImportWorkingCopy,
+} from '../writer/editorial.js';
+import {
+  tsDisplay, tsSourceOffset, tsDisplayOffset, tsAcceptInput, tsLocalEnding,
+} from '../writer/text-state.js';
 
 globalThis.QuorvelEngine = Object.freeze({
   // Analysis engine
@@ -11,4 +20,23 @@ globalThis.QuorvelEngine = Object.freeze({
   getMode,
   ENGINE_VERSION,
   CONFIG_VERSION,
+  // Article and working-material model
+  edEmpty,
+  edClone,
+  edValidate,
+  edValidateArticle,
+  edEnsure,
+  edAnchor,
+  edRemap,
+  edReconcile,
+  edCheckpoint,
+  edRestoreCheckpoint,
+  edAlternativeStale,
+  edWorkingCopy,
+  edImportWorkingCopy,
+  tsDisplay,
+  tsSourceOffset,
+  tsDisplayOffset,
+  tsAcceptInput,
+  tsLocalEnding,
 });
