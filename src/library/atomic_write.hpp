@@ -21,7 +21,9 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target);
 // mode 0600), flushes it to disk, closes it, renames it over `target` and
 // flushes the folder. Fails with the system's error text (no path in it).
 // On failure before the rename the target is untouched and the temporary
-// file may stay behind; the next write of the same target replaces it.
+// file may stay behind; the next write of the same target replaces it. A
+// failed folder flush is reported too, although the new content is then
+// already in place (whole), because it may not survive a power cut.
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          SystemCalls& sys = real_system_calls());
 
