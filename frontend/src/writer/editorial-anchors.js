@@ -58,9 +58,38 @@ function contextualCandidates(text, candidates, anchor) {
   return candidates.filter((at) => edContextMatches(text, at, anchor));
 }
 
+// Occurrences of `part` that overlap the changed span `from` up to `to` of
+// `text` (or straddle `from` when the span is empty). Occurrences wholly
+// before or after the change are the same in both texts.
+function touchingCount(text, part, from, to) {
+  const start = Math.max(0, from - part.length + 1);
+  // Only this window can hold them; searching it alone keeps a keystroke cheap.
+  const window = text.slice(start, to + part.length - 1);
+  return edOccurrences(window, part).length;
+}
+
+// The position a valid anchor keeps or shifts to when it lies wholly before
+// or wholly after the change; -1 otherwise.
+function proposedPosition(anchor, span) {
+  if (anchor.to <= span.from) return anchor.from;
+  if (anchor.from >= span.oldTo) return anchor.from + span.newTo - span.oldTo;
+  return -1;
+}
+
 function remapAnchor(anchor, oldText, newText, span) {
   const { exactText } = anchor;
   const wasValid = !anchor.detached && oldText.slice(anchor.from, anchor.to) === exactText;
+  // Fast path for a keystroke far from the passage: when as many occurrences
+  // touch the change in both texts, the whole counts are equal too, so the
+  // count rule cannot apply and the proposed position decides. The result is
+  // the one the full search below gives, without scanning both bodies.
+  const proposed = wasValid ? proposedPosition(anchor, span) : -1;
+  if (proposed !== -1 && newText.startsWith(exactText, proposed)
+    && touchingCount(oldText, exactText, span.from, span.oldTo)
+      === touchingCount(newText, exactText, span.from, span.newTo)) {
+    edAttach(anchor, newText, proposed);
+    return;
+  }
   const candidates = edOccurrences(newText, exactText);
   const oldCount = edOccurrences(oldText, exactText).length;
   const contextual = contextualCandidates(newText, candidates, anchor);
@@ -69,9 +98,6 @@ function remapAnchor(anchor, oldText, newText, span) {
     else anchor.detached = true;
     return;
   }
-  let proposed = -1;
-  if (wasValid && anchor.to <= span.from) proposed = anchor.from;
-  else if (wasValid && anchor.from >= span.oldTo) proposed = anchor.from + span.newTo - span.oldTo;
   if (proposed !== -1 && newText.startsWith(exactText, proposed)) {
     edAttach(anchor, newText, proposed);
   } else if (contextual.length === 1) {

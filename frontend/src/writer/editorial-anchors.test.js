@@ -184,6 +184,39 @@ function boundaries(text) {
   return cuts;
 }
 
+// The remapping rules searched in full, as plainly as they can be written;
+// edRemap skips the search when it cannot change the outcome and must agree.
+function referenceRemap(anchors, oldText, newText) {
+  let from = 0;
+  while (from < Math.min(oldText.length, newText.length) && oldText[from] === newText[from]) from += 1;
+  let oldTo = oldText.length;
+  let newTo = newText.length;
+  while (oldTo > from && newTo > from && oldText[oldTo - 1] === newText[newTo - 1]) { oldTo -= 1; newTo -= 1; }
+  const attach = (anchor, at) => Object.assign(anchor, edAnchor(newText, at, at + anchor.exactText.length));
+  for (const anchor of anchors) {
+    const wasValid = !anchor.detached && oldText.slice(anchor.from, anchor.to) === anchor.exactText;
+    const found = edOccurrences(newText, anchor.exactText);
+    const oldFound = edOccurrences(oldText, anchor.exactText);
+    const contextual = found.filter((at) => {
+      const before = anchor.before === '' ? at === 0 : newText.slice(Math.max(0, at - anchor.before.length), at) === anchor.before;
+      const end = at + anchor.exactText.length;
+      const after = anchor.after === '' ? end === newText.length : newText.slice(end, end + anchor.after.length) === anchor.after;
+      return before && after;
+    });
+    if (Math.max(found.length, oldFound.length) > 1 && found.length !== oldFound.length) {
+      if (contextual.length === 1) attach(anchor, contextual[0]); else anchor.detached = true;
+      continue;
+    }
+    let proposed = -1;
+    if (wasValid && anchor.to <= from) proposed = anchor.from;
+    else if (wasValid && anchor.from >= oldTo) proposed = anchor.from + newTo - oldTo;
+    if (proposed !== -1 && newText.startsWith(anchor.exactText, proposed)) attach(anchor, proposed);
+    else if (contextual.length === 1) attach(anchor, contextual[0]);
+    else if (wasValid && found.length === 1 && oldFound.length === 1) attach(anchor, found[0]);
+    else anchor.detached = true;
+  }
+}
+
 test('edRemap property: every attached anchor holds its text at its offsets', () => {
   for (const seed of testSeeds(40)) {
     const random = seededRandom(seed);
@@ -196,6 +229,7 @@ test('edRemap property: every attached anchor holds its text at its offsets', ()
       passages.push([cuts[a], cuts[b]]);
     }
     const article = articleWith(body, passages);
+    const reference = article.editorial.notes.map((note) => ({ ...note.anchor }));
     for (let step = 0; step < 30; step += 1) {
       const at = boundaries(body);
       const from = random.pick(at);
@@ -205,6 +239,8 @@ test('edRemap property: every attached anchor holds its text at its offsets', ()
       const inserted = kind === 0 ? '' : kind === 1 ? randomPieces(random, 1 + random.int(3)).join('') : copy + copy;
       const next = body.slice(0, from) + inserted + body.slice(to);
       edRemap(article, body, next);
+      referenceRemap(reference, body, next);
+      assert.deepEqual(article.editorial.notes.map((note) => note.anchor), reference, `seed ${seed}, step ${step}: as the full search`);
       body = next;
       article.body = next;
       for (const { anchor } of article.editorial.notes) {
