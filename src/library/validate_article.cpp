@@ -54,22 +54,19 @@ const std::uint64_t* unsigned_member(const json& object, const char* key) {
 
 using IdSet = std::set<std::string>;
 
-ValidationError check_record(const json& record, IdSet& ids) {
-  auto id = editorial_string_field(record, "id");
-  if (id.error) return id.error;
-  if (id.text.empty() || !ids.emplace(id.text).second) return "Missing or duplicate editorial record ID";
-  for (const char* key : {"createdAt", "updatedAt"}) {
-    if (auto field = editorial_string_field(record, key); field.error) return field.error;
-  }
-  return std::nullopt;
-}
-
 template <std::size_t N>
 ValidationError check_texts(const json& record, const std::array<const char*, N>& keys) {
   for (const char* key : keys) {
     if (auto field = editorial_string_field(record, key); field.error) return field.error;
   }
   return std::nullopt;
+}
+
+ValidationError check_record(const json& record, IdSet& ids) {
+  auto id = editorial_string_field(record, "id");
+  if (id.error) return id.error;
+  if (id.text.empty() || !ids.emplace(id.text).second) return "Missing or duplicate editorial record ID";
+  return check_texts(record, std::array{"createdAt", "updatedAt"});
 }
 
 ValidationError check_note(const json& note) {
