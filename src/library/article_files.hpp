@@ -1,0 +1,64 @@
+#pragma once
+
+// One JSON file per article in the "articles" folder of the library, with
+// three older versions kept beside it as rotating backups:
+//   <id>.json, <id>.backup.1.json (newest backup) ... <id>.backup.3.json.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/json_io.hpp"
+#include "library/result.hpp"
+#include "library/system_calls.hpp"
+
+namespace quorvel {
+
+inline constexpr int kArticleBackupCount = 3;
+inline constexpr std::size_t kMaxArticleIdLength = 100;
+inline constexpr std::string_view kPreservedOriginalAdvice =
+    ". Original article was preserved; import a separate copy to continue.";
+
+// 1 to 100 ASCII letters, digits and hyphens.
+bool is_valid_article_id(std::string_view id);
+
+// The entry's metadata can be read, links followed (a broken link or an
+// entry that cannot be looked at counts as absent).
+bool exists_following_links(const std::filesystem::path& path);
+
+// The "articles" folder of a library folder.
+std::filesystem::path articles_folder(const std::filesystem::path& library);
+
+// <id>.json for backup 0, else <id>.backup.<n>.json.
+std::filesystem::path article_file_path(const std::filesystem::path& articles, std::string_view id,
+                                        int backup = 0);
+
+// The article's id, or "Missing article ID" / "Invalid article".
+Result<std::string> check_article_header(const json& document);
+
+// The document stored at `path` if it reads as UTF-8, parses and passes
+// check_article_header; nothing otherwise, whatever the reason.
+std::optional<json> read_article_file(const std::filesystem::path& path);
+
+// Validates the article and writes it, keeping the previous versions as
+// backups. The new file is written and flushed before any backup moves, and
+// every backup copy is staged and flushed before any rename, so a failure
+// (a full disk) leaves the article and its backups as they were; a failed
+// rename leaves each file holding a whole version. A version equal to the
+// next newer one is not shifted down, so interrupted or unchanged saves
+// never turn the backups into copies of one version.
+Status save_article(const std::filesystem::path& library, const json& document,
+                    SystemCalls& sys = real_system_calls());
+
+struct LibraryContents {
+  std::vector<json> articles;          // every stored article, ascending byte order of ids
+  std::vector<std::string> recovered;  // ids read from a backup, same order
+};
+
+// Reads every article, falling back to its backups; only reads. Any article
+// without a usable file fails the whole load.
+Result<LibraryContents> load_library(const std::filesystem::path& library);
+
+}  // namespace quorvel
