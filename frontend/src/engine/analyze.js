@@ -72,8 +72,12 @@ export function detectLanguage(text, eligibleTokens) {
   let accented = 0;
   for (let i = 0; i < text.length; i += 1) {
     const unit = text.charCodeAt(i);
-    if (NON_LATIN_SCRIPT_RANGES.some(([lo, hi]) => unit >= lo && unit <= hi)) nonLatin += 1;
-    if ((unit >= 0x00C0 && unit <= 0x00FF && unit !== 0x00D7) || (unit >= 0x0100 && unit <= 0x017E)) accented += 1;
+    if (unit < 0x00C0) continue; // ASCII and Latin-1 punctuation: neither count
+    if (unit <= 0x017E) {
+      if (unit !== 0x00D7) accented += 1;
+    } else if (NON_LATIN_SCRIPT_RANGES.some(([lo, hi]) => unit >= lo && unit <= hi)) {
+      nonLatin += 1;
+    }
   }
   if (nonLatin / Math.max(1, codePointCount(text)) > 0.3) {
     return { code: 'non-en', englishLikely: false, detail: 'non-Latin script majority' };

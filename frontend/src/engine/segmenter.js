@@ -180,12 +180,32 @@ export function fallbackSegment(text, protectedSpans) {
   return pieces;
 }
 
+// The platform's segment iterator slows down with the length of the whole
+// text, so long texts go to it in pieces cut where a sentence boundary is
+// certain: after a line feed, or between a lower-case letter with ".", "!"
+// or "?" and spaces, and a capital letter.
+const CHUNK = 2048;
+const CERTAIN_CUT = /[a-z][.!?] +(?=[A-Z])|\n/g;
+
+function chunkEnd(text, start) {
+  if (start + CHUNK >= text.length) return text.length;
+  CERTAIN_CUT.lastIndex = start + CHUNK;
+  const m = CERTAIN_CUT.exec(text);
+  return m ? m.index + m[0].length : text.length;
+}
+
 export function segmentWithIntl(text) {
+  const segmenter = new Intl.Segmenter('en', { granularity: 'sentence' });
   const pieces = [];
-  for (const seg of new Intl.Segmenter('en', { granularity: 'sentence' }).segment(text)) {
-    let to = seg.index + seg.segment.length;
-    while (to > seg.index && isWhite(text[to - 1])) to -= 1;
-    if (to > seg.index) pieces.push({ from: seg.index, to });
+  for (let start = 0; start < text.length;) {
+    const end = chunkEnd(text, start);
+    for (const seg of segmenter.segment(text.slice(start, end))) {
+      const from = start + seg.index;
+      let to = from + seg.segment.length;
+      while (to > from && isWhite(text[to - 1])) to -= 1;
+      if (to > from) pieces.push({ from, to });
+    }
+    start = end;
   }
   return pieces;
 }

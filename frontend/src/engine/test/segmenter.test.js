@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { segmentSentences } from '../segmenter.js';
+import { segmentSentences, segmentWithIntl } from '../segmenter.js';
 
 const texts = (text) => segmentSentences(text).sentences.map((s) => s.text);
 
@@ -54,6 +54,19 @@ test('a platform segmenter that throws falls back without the warning flag', () 
     assert.deepEqual(result.sentences.map((s) => s.text), ['J. Rivera wrote it.', 'Yes.']);
     assert.equal(result.usedFallback, false);
   });
+});
+
+test('long texts are segmented in pieces with the same result as a whole', () => {
+  const pieces = ['Dr. Rivera called. ', 'She left!  ', 'Why? ', 'see fig. 2 ', 'e.g. this ', 'U.S. Army. ',
+    '"Quoted." ', 'Then (maybe) not. ', '\n', '\n\n', 'a.m. Later ', 'No. 5 is here. ', 'x... y. ', '3.5 and www.x.org. '];
+  let text = '';
+  for (let i = 0; text.length < 12000; i += 1) text += pieces[(i * 5) % pieces.length] + pieces[i % pieces.length];
+  const whole = [];
+  for (const seg of new Intl.Segmenter('en', { granularity: 'sentence' }).segment(text)) {
+    const end = seg.index + seg.segment.trimEnd().length;
+    if (end > seg.index) whole.push([seg.index, end]);
+  }
+  assert.deepEqual(segmentWithIntl(text).map((p) => [p.from, p.to]), whole);
 });
 
 test('long joined chains and dotted runs stay fast enough to finish', () => {

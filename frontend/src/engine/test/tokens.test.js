@@ -24,3 +24,13 @@ test('letters, digits and graphemes', () => {
   delete Intl.Segmenter;
   try { assert.equal(countGraphemes('e\u0301\u{1F44D}\u{1F3FD}a'), 5); } finally { Intl.Segmenter = saved; }
 });
+
+test('grapheme count of a long mixed text equals the platform count of the whole', () => {
+  const pieces = ['plain words ', 'cafe\u0301 ', '\r\n', '\n\n', '\u{1F469}\u200D\u{1F4BB}', '\u{1F1E9}\u{1F1EA}',
+    '\u0915\u094D\u0937', '\u1100\u1161\u11A8', 'a\u0300\u0301b', '\u2019s ', '\t\u0001', '\uD800', '\u0600a'];
+  let text = '';
+  for (let i = 0; text.length < 6000; i += 1) text += pieces[(i * 7) % pieces.length] + pieces[i % pieces.length];
+  let whole = 0;
+  for (const _ of new Intl.Segmenter('en', { granularity: 'grapheme' }).segment(text)) whole += 1;
+  assert.equal(countGraphemes(text), whole);
+});
