@@ -2,7 +2,7 @@
 // segmenter of our own; both are followed by joining pieces that were split
 // after an abbreviation or inside an address or a number.
 
-import { spanUnion } from './rules/helpers.js';
+import { spanUnion, lowerCaseCopy } from './rules/helpers.js';
 
 export const ABBREVS = Object.freeze([
   'dr', 'mr', 'mrs', 'ms', 'prof', 'sr', 'jr', 'st', 'vs', 'etc', 'approx', 'no', 'fig', 'eq',
@@ -60,7 +60,7 @@ function emailSpans(text) {
 // listed ending. Walked run by run, so hyphen-laden runs stay linear.
 function domainSpans(text) {
   const spans = [];
-  const lower = text.toLowerCase();
+  const lower = lowerCaseCopy(text);
   let lastEnd = 0;
   let i = 0;
   while (i < text.length) {
@@ -130,7 +130,9 @@ function isBoundary(text, i, inside) {
       : ABBREV_SET.has(bare) ? bare : null;
     if (abbrev !== null) {
       if (!MAY_END.has(abbrev)) return false;
-      if (/^\s*$/.test(text.slice(i + 1))) return true;
+      let rest = i + 1;
+      while (isWhite(text[rest])) rest += 1;
+      if (rest === text.length) return true;
       const next = text[skipMarks(text, i + 1, CLOSING)];
       return isCapital(next) || next === '(';
     }

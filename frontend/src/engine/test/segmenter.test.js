@@ -70,7 +70,7 @@ test('long texts are segmented in pieces with the same result as a whole', () =>
 });
 
 test('long joined chains and dotted runs stay fast enough to finish', () => {
-  const text = 'no. '.repeat(20000) + 'a-'.repeat(20000) + 'b.com ' + 'x@'.repeat(20000);
+  const text = 'no. '.repeat(20000) + 'etc. '.repeat(20000) + 'a-'.repeat(20000) + 'b.com ' + 'x@'.repeat(20000);
   for (const replacement of [undefined, Intl.Segmenter]) {
     withSegmenter(replacement, () => assert.equal(segmentSentences(text).sentences.length, 1));
   }
