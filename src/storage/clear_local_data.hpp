@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/file_removal.hpp"
 #include "library/json_io.hpp"
 #include "library/location.hpp"
 #include "library/result.hpp"
@@ -17,10 +18,9 @@
 namespace quorvel {
 
 struct ClearReport {
-  std::string status;                // "complete", "partial" or "failed"
-  std::vector<std::string> removed;  // display texts, in the order of removal
-  std::vector<std::string> failed;   // one message per item not removed or not read
-  std::vector<std::string> kept;     // entries of the writer's own left in an "articles" folder
+  std::string status;          // "complete", "partial" or "failed"
+  RemovalReport items;         // removed (in the order of removal) and failed
+  std::vector<std::string> kept;  // entries of the writer's own left in an "articles" folder
 };
 
 // The clearing itself; the caller holds the storage lock. Fails (removing

@@ -1,0 +1,170 @@
+#include "storage/clear_local_data.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <set>
+
+#include "library/article_files.hpp"
+#include "library/atomic_write.hpp"
+#include "library/file_read.hpp"
+#include "library/file_removal.hpp"
+#include "library/startup_state.hpp"
+#include "library/system_calls.hpp"
+#include "library/text_utf8.hpp"
+
+namespace quorvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Paths compared component by component, each component by its bytes.
+struct PathOrder {
+  bool operator()(const fs::path& a, const fs::path& b) const { return a.compare(b) < 0; }
+};
+using PathSet = std::set<fs::path, PathOrder>;
+
+// Names the store itself writes in an "articles" folder: article files,
+// their backups, the temporary files of both, the migration marker and its
+// temporary file.
+bool is_store_article_entry(std::string_view name) {
+  if (name == kMigrationMarkerName) return true;
+  for (const std::string_view ext : {std::string_view(".json"), std::string_view(".tmp")}) {
+    if (!name.ends_with(ext)) continue;
+    std::string_view stem = name.substr(0, name.size() - ext.size());
+    if (const std::size_t at = stem.find(".backup."); at != std::string_view::npos) {
+      const std::string_view number = stem.substr(at + 8);
+      if (number.size() != 1 || number[0] < '1' || number[0] > '0' + kArticleBackupCount) return false;
+      stem = stem.substr(0, at);
+    }
+    return is_valid_article_id(stem);
+  }
+  return false;
+}
+
+bool is_directory_entry(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Removes the store's files in "articles", then the folder itself when
+// nothing else is left in it.
+void clear_articles_folder(const fs::path& articles, ClearReport& report) {
+  struct stat info {};
+  if (::lstat(articles.c_str(), &info) != 0) {
+    if (errno != ENOENT) report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(errno));
+    return;
+  }
+  std::vector<fs::path> ours;
+  std::vector<fs::path> theirs;
+  std::error_code ec;
+  fs::directory_iterator entries(articles, ec);
+  for (fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
+    const fs::path& path = entries->path();
+    const bool store_file = is_store_article_entry(path.filename().native()) && !is_directory_entry(path);
+    (store_file ? ours : theirs).push_back(path);
+  }
+  if (ec) {
+    report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(ec.value()));
+    return;
+  }
+  std::sort(ours.begin(), ours.end(), PathOrder{});
+  std::sort(theirs.begin(), theirs.end(), PathOrder{});
+
+  const std::size_t failures_before = report.items.failed.size();
+  for (const fs::path& path : ours) remove_file_reporting(path, report.items);
+  for (const fs::path& path : theirs) report.kept.push_back(path_display_text(path));
+  if (!theirs.empty() || report.items.failed.size() != failures_before) return;
+
+  // rmdir for the folder; unlink when "articles" is a link to a folder.
+  const int rc = S_ISLNK(info.st_mode) ? ::unlink(articles.c_str()) : ::rmdir(articles.c_str());
+  if (rc == 0) {
+    report.items.removed.push_back(path_display_text(articles));
+  } else if (errno != ENOENT) {
+    report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(errno));
+  }
+}
+
+// The legacy draft files, "prefs.json" and the draft pointer of folder X,
+// each with its temporary file.
+void add_folder_files(const fs::path& folder, ClearReport& report, PathSet& files) {
+  std::vector<std::string> names;
+  Result<std::string> pointer = read_utf8_file(folder / kDraftPointerName);
+  if (pointer) {
+    if (std::optional<std::string> named = draft_name_from_pointer(*pointer)) {
+      std::vector<std::string> candidates = draft_candidates(*named);
+      candidates.pop_back();  // "doc.backup.json" is among the fixed names
+      names.insert(names.end(), candidates.begin(), candidates.end());
+    }
+  } else if (pointer.os_error() != ENOENT) {
+    report.items.failed.push_back(path_display_text(folder) + ": could not read draft pointer: " + pointer.error());
+  }
+  for (const std::string_view fixed : {"doc.json", "doc.backup.1.json", "doc.backup.2.json", "doc.backup.3.json",
+                                       "doc.backup.json"}) {
+    names.emplace_back(fixed);
+  }
+  names.emplace_back(kPreferencesName);
+  names.emplace_back(kDraftPointerName);
+  for (const std::string& name : names) {
+    files.insert(folder / name);
+    files.insert(temporary_path_for(folder / name));
+  }
+}
+
+}  // namespace
+
+Result<ClearReport> clear_all_data(const PathResolver& folders) {
+  Result<std::optional<fs::path>> configured = read_configured_library(folders);
+  if (!configured) return configured.failure();
+  Result<fs::path> default_folder = default_data_folder(folders);
+  if (!default_folder) return default_folder.failure();
+  std::vector<fs::path> list{configured->value_or(*default_folder)};
+  // Component-wise equality: a trailing separator does not make a second folder.
+  auto components = [](const fs::path& p) {
+    std::vector<fs::path> parts;
+    for (const fs::path& part : p) {
+      if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
+  };
+  if (components(list.front()) != components(*default_folder)) list.push_back(*default_folder);
+  Result<fs::path> pointer = library_pointer_path(folders);
+  if (!pointer) return pointer.failure();
+
+  ClearReport report;
+  PathSet files;
+  for (const fs::path& folder : list) {
+    clear_articles_folder(articles_folder(folder), report);
+    add_folder_files(folder, report, files);
+  }
+  for (const fs::path& path : files) remove_file_reporting(path, report.items);
+  // Only a clear that went through unconfigures the library.
+  if (report.items.failed.empty()) {
+    remove_file_reporting(*pointer, report.items);
+    remove_file_reporting(temporary_path_for(*pointer), report.items);
+  }
+  report.status = report.items.failed.empty() ? "complete" : report.items.removed.empty() ? "failed" : "partial";
+  return report;
+}
+
+ordered_json clear_report_json(const ClearReport& report) {
+  ordered_json reply = ordered_json::object();
+  reply["status"] = report.status;
+  reply["removed"] = report.items.removed;
+  reply["failed"] = report.items.failed;
+  reply["kept"] = report.kept;
+  return reply;
+}
+
+ordered_json quorvel_clear(const StoreContext& ctx) {
+  return ctx.lock.run([&]() -> Result<ordered_json> {
+    Result<ClearReport> report = clear_all_data(ctx.folders);
+    if (!report) return report.failure();
+    return clear_report_json(*report);
+  });
+}
+
+}  // namespace quorvel
