@@ -9,6 +9,12 @@ import { ari, fleschKincaid, colemanLiau, smog, displayGrade, shouldSuppressGrad
 import { countGraphemes } from './graphemes.js';
 import { makeIssue, dedupeSort, rangeIndex, spanUnion, lowerCaseCopy } from './rules/helpers.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
+import { proseQuoteRanges, structuralMarkupRanges, sentenceAlternatives } from './rules/sentences.js';
+import { passiveRule } from './rules/passive.js';
+import { adverbRule } from './rules/adverbs.js';
+import {
+  collectFillerSpans, wordinessRule, hedgeRule, fillerRule, simplerRule, repeatedRule, todoRule,
+} from './rules/wordlists.js';
 
 export const NON_LATIN_SCRIPT_RANGES = Object.freeze([
   [0x0900, 0x097F], [0x3040, 0x30FF], [0x4E00, 0x9FFF], [0xAC00, 0xD7AF], [0x0600, 0x06FF],
@@ -33,20 +39,17 @@ const LONG_EXPLANATION = 'Lengthy sentence — look for a complete thought to sp
   + 'qualifications and cause-and-effect relationships together.';
 
 // Proposal tests of the sentence-split and opening proposals (rules/sentences).
-// Until that module is wired in here, no span counts as quoted or marked and
-// no long sentence gets a split proposal.
-const PROPOSALS = {
-  proseQuoteRanges: () => ({ ranges: [], ambiguous: false }),
-  structuralMarkupRanges: () => [],
-  sentenceAlternatives: () => [],
-};
+const PROPOSALS = { proseQuoteRanges, structuralMarkupRanges, sentenceAlternatives };
 
 // Plug point of the style rules. Each entry is `(ctx) => void` and adds its
 // notes with `ctx.add(issue)`; they run in this order when English is likely:
 // passive voice; adverbs and intensifiers; collecting filler-opening spans;
 // wordiness; hedges; filler openings; simpler words; repeated words;
 // placeholder markers. `ctx` is the PassContext built in `analyze` below.
-const STYLE_RULES = [];
+const STYLE_RULES = [
+  passiveRule, adverbRule, collectFillerSpans, wordinessRule, hedgeRule, fillerRule, simplerRule,
+  repeatedRule, todoRule,
+];
 
 let revisionCounter = 0;
 
@@ -153,6 +156,9 @@ export function analyze(request) {
   const excluded = rangeIndex(excludedRanges);
   const excludedUnion = spanUnion(excludedRanges);
   const quotes = rangeIndex(quoteRanges);
+  // Quote lines that touch read as one quote, so a note across two lines of
+  // one block quote lies inside it.
+  const quoteUnion = spanUnion(quoteRanges);
 
   // Eligible tokens to sentences in one forward walk.
   const spans = [...segmentation.sentences].sort((a, b) => a.from - b.from);
@@ -224,7 +230,7 @@ export function analyze(request) {
     if (ignoredRuleIds.has(ruleId)) return false;
     if (exact !== undefined && exact !== null && lowerIgnored.has(String(exact).toLowerCase())) return false;
     if (excluded.overlaps(from, to)) return false;
-    if (excludeQuotes && quotes.within(from, to) && config.rules[ruleId] !== 'strict') return false;
+    if (excludeQuotes && from < to && quoteUnion.covers(from, to) && config.rules[ruleId] !== 'strict') return false;
     return true;
   };
 

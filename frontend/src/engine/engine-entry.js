@@ -4,6 +4,9 @@ import { analyze } from './analyze.js';
 import { MODES, getMode } from './config.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
 import {
+  articleBlocks, structureReport, correctionForIssue, dismissalKey,
+} from '../writer/article.js';
+import {
   edEmpty, edClone, edValidate, edValidateArticle, edEnsure,
   edAnchor, edRemap, edReconcile,
   edCheckpoint, edRestoreCheckpoint, edAlternativeStale,
@@ -16,6 +19,10 @@ import {
 globalThis.QuorvelEngine = Object.freeze({
   // Analysis engine
   analyze,
+  structureReport,
+  correctionForIssue,
+  dismissalKey,
+  articleBlocks,
   MODES,
   getMode,
   ENGINE_VERSION,

@@ -130,3 +130,43 @@ export function lowerCaseCopy(text) {
   }
   return out;
 }
+
+// Letters and digits are told per code point, so astral letters count.
+const LETTER_OR_DIGIT_RE = /^[\p{L}\p{N}]$/u;
+
+export function letterOrDigitAt(text, i) {
+  return i >= 0 && i < text.length && LETTER_OR_DIGIT_RE.test(String.fromCodePoint(text.codePointAt(i)));
+}
+
+// The code point that ends just before offset i.
+export function letterOrDigitBefore(text, i) {
+  if (i <= 0 || i > text.length) return false;
+  const low = text.charCodeAt(i - 1);
+  const pair = i >= 2 && low >= 0xDC00 && low <= 0xDFFF
+    && text.charCodeAt(i - 2) >= 0xD800 && text.charCodeAt(i - 2) <= 0xDBFF;
+  return LETTER_OR_DIGIT_RE.test(pair ? text.slice(i - 2, i) : text[i - 1]);
+}
+
+// Whole-word, case-blind search of each phrase in list order; occurrences may
+// overlap. `lower` is the caller's lowerCaseCopy of the text, shared by every
+// phrase rule of a pass. Matches come in phrase order, then text order.
+export function findPhrases(text, phrases, start = 0, end = text.length, lower = lowerCaseCopy(text)) {
+  const matches = [];
+  for (const phrase of phrases) {
+    const needle = lowerCaseCopy(phrase);
+    if (needle === '') continue;
+    for (let at = lower.indexOf(needle, start); at !== -1; at = lower.indexOf(needle, at + 1)) {
+      const to = at + needle.length;
+      if (to > end) break;
+      if (letterOrDigitBefore(text, at) || letterOrDigitAt(text, to)) continue;
+      matches.push({ from: at, to, match: text.slice(at, to) });
+    }
+  }
+  return matches;
+}
+
+// A style rule runs when its setting turns it on and the article does not
+// ignore its id.
+export function ruleActive(ctx, ruleId) {
+  return ctx.ruleOn(ruleId) && !ctx.ignoredRuleIds.has(ruleId);
+}
