@@ -10,6 +10,7 @@ const MODEL = [
   'edCheckpoint', 'edRestoreCheckpoint', 'edAlternativeStale',
   'edWorkingCopy', 'edImportWorkingCopy',
   'tsDisplay', 'tsSourceOffset', 'tsDisplayOffset', 'tsAcceptInput', 'tsLocalEnding',
+  'exportArticle', 'validateLibraryBackup',
 ];
 
 test('QuorvelEngine carries the article model', () => {
@@ -26,4 +27,7 @@ test('QuorvelEngine carries the article model', () => {
   assert.equal(engine.edValidateArticle(article), true);
   assert.throws(() => engine.edValidateArticle({ ...article, id: 'a_b' }), { message: 'Invalid article ID.' });
   assert.throws(() => engine.tsSourceOffset('ab', 3), { name: 'RangeError', message: 'Display offset is outside the article.' });
+  assert.equal(engine.exportArticle('My title', '# My title\r\rText.'), '# My title\r\rText.');
+  assert.equal(engine.exportArticle('T', 'x', { markdown: false }), 'T\n\nx');
+  assert.throws(() => engine.validateLibraryBackup([]), { message: 'Not a supported quorvel library backup.' });
 });

@@ -5,6 +5,7 @@ import { MODES, getMode } from './config.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
 import {
   articleBlocks, structureReport, correctionForIssue, dismissalKey,
+  exportArticle, validateLibraryBackup,
 } from '../writer/article.js';
 import {
   edEmpty, edClone, edValidate, edValidateArticle, edEnsure,
@@ -46,4 +47,6 @@ globalThis.QuorvelEngine = Object.freeze({
   tsDisplayOffset,
   tsAcceptInput,
   tsLocalEnding,
+  exportArticle,
+  validateLibraryBackup,
 });
