@@ -100,21 +100,10 @@ class DeferredRenames final : public SystemCalls {
     }
   }
 
-  Status sync_folder(const fs::path& folder) {
-    int fd = -1;
-    do fd = inner_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return os_failure(errno);
-    int rc = 0;
-    do rc = inner_.fsync(fd);
-    while (rc != 0 && errno == EINTR);
-    const int err = errno;
-    inner_.close(fd);
-    // EINVAL: the file system cannot flush folders; the files are in place.
-    if (rc != 0 && err != EINVAL) return os_failure(err);
-    return {};
-  }
+  // The folder is flushed once, after the last rename.
+  Status sync_folder(const fs::path& folder);
 
+ private:
   struct Staged {
     std::string from, to;
     bool renamed = false;
@@ -122,6 +111,21 @@ class DeferredRenames final : public SystemCalls {
   SystemCalls& inner_;
   std::vector<Staged> pending_;
 };
+
+Status DeferredRenames::sync_folder(const fs::path& folder) {
+  int fd = -1;
+  do fd = inner_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return os_failure(errno);
+  int rc = 0;
+  do rc = inner_.fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  const int err = errno;
+  inner_.close(fd);
+  // EINVAL: the file system cannot flush folders; the files are in place.
+  if (rc != 0 && err != EINVAL) return os_failure(err);
+  return {};
+}
 
 // The backups after this save: the current file first, then the older
 // versions, with a version equal to the one before it dropped. For distinct
@@ -199,10 +203,7 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
       return fail(*error + std::string(kPreservedOriginalAdvice));
     }
   }
-  std::string bytes;
-  bytes.reserve(128);
-  bytes = dump_pretty(document);
-  return write_with_backups(articles, *id, bytes, stored, sys);
+  return write_with_backups(articles, *id, dump_pretty(document), stored, sys);
 }
 
 Result<LibraryContents> load_library(const fs::path& library) {
