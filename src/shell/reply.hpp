@@ -3,7 +3,8 @@
 // The answer channel of one page call. Whoever holds a copy may answer it,
 // from any thread; only the first answer counts and later ones are dropped.
 // If every copy is gone without an answer, the call is rejected, so a page
-// promise never hangs because a task forgot to answer.
+// promise never hangs because a task forgot to answer. A moved-from reply
+// counts as answered and answers nothing.
 
 #include <functional>
 #include <memory>

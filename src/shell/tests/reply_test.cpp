@@ -58,6 +58,17 @@ TEST(Reply, DroppingEveryCopyUnansweredRejectsOnce) {
   EXPECT_EQ(rec.outcomes[0].text, kUnansweredText);
 }
 
+TEST(Reply, AMovedFromReplyCountsAsAnsweredAndAnswersNothing) {
+  Recorder rec;
+  Reply reply(rec.sink());
+  Reply taken = std::move(reply);
+  EXPECT_TRUE(reply.answered());  // NOLINT: checking the moved-from state on purpose
+  EXPECT_FALSE(reply.reject("stale"));
+  EXPECT_TRUE(taken.resolve_compact("true"));
+  ASSERT_EQ(rec.outcomes.size(), 1u);
+  EXPECT_EQ(rec.outcomes[0].text, "true");
+}
+
 TEST(Reply, RacingThreadsAnswerExactlyOnce) {
   Recorder rec;
   std::atomic<int> winners{0};
