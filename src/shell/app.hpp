@@ -75,6 +75,10 @@ class AppHandle {
 // (it may move the reply out). On false the shell still owns the unanswered
 // call and rejects it with command_not_found_text.
 using CommandHandler = std::function<bool(AppHandle&, CommandCall&)>;
+// What the bridge does with one page call: hands it to the handler, and
+// rejects it with command_not_found_text when the handler declines it.
+void deliver_command(const CommandHandler& handler, AppHandle& app, CommandCall& call);
+
 using WindowEventHandler = std::function<void(AppHandle&, Window&, WindowEvent&)>;
 // Runs once while the application is built; throwing fails the build.
 using MenuBuilder = std::function<MenuBar(AppHandle&)>;

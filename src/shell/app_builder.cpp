@@ -4,6 +4,10 @@
 
 namespace quorvel::shell {
 
+void deliver_command(const CommandHandler& handler, AppHandle& app, CommandCall& call) {
+  if (!handler(app, call)) call.reply.reject(command_not_found_text(call.command));
+}
+
 AppBuilder& AppBuilder::add_dialogs(std::shared_ptr<Dialogs> d) {
   dialogs = std::move(d);
   steps_.emplace_back("dialogs");
