@@ -252,7 +252,8 @@ export function analyze(request) {
       ignoredTerms,
       personalWords,
       ignoredRuleIds,
-      ruleOn: (ruleId) => ruleOn(ruleId, config.rules[ruleId]) && !ignoredRuleIds.has(ruleId),
+      // The setting turns the rule on (ignored rule ids are a separate test, `ignoredRuleIds`).
+      ruleOn: (ruleId) => ruleOn(ruleId, config.rules[ruleId]),
       allow,
       overlapsExcluded: (from, to) => excluded.overlaps(from, to),
       structurallyQuoted,

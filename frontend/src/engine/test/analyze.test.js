@@ -145,3 +145,10 @@ test('fallback segmenter warning', () => {
     assert.deepEqual(codes(analyze({ text: plain(5) })), ['segmenter-fallback', 'smog-suppressed']);
   } finally { Intl.Segmenter = saved; }
 });
+
+test('a dotted capital I moves no note', () => {
+  const spans = (text) => analyze({ text }).issues.map((i) => [i.ruleId, i.from, i.to, i.exactText]);
+  const dotted = spans('İstanbul İs big. We left in order to rest.');
+  assert.deepEqual(dotted, spans('Istanbul Is big. We left in order to rest.'));
+  assert.deepEqual(dotted, [['wordiness', 25, 36, 'in order to']]);
+});
