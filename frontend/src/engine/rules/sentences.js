@@ -3,7 +3,7 @@
 // paragraph broken at a sentence boundary. Each is offered only where a
 // mechanical edit cannot break quotations, markup or meaning.
 import { segmentSentences } from '../segmenter.js';
-import { letterOrDigitAt, letterOrDigitBefore, lowerCaseCopy } from './helpers.js';
+import { letterOrDigitAt, letterOrDigitBefore, lowerCaseCopy, rangeIndex } from './helpers.js';
 
 export const SPLIT_BLOCKERS = Object.freeze([
   'if', 'unless', 'because', 'although', 'though', 'while', 'when', 'whenever', 'until', 'before',
@@ -192,6 +192,22 @@ export function openingAlternative(input, openingLength, protectedTerms = []) {
   return rest;
 }
 
+// Every option holds the whole paragraph, so one huge paragraph (a long text
+// pasted without blank lines) would give options whose total length grows
+// with the square of the paragraph's: beyond this many UTF-16 units in all,
+// the further options are left out.
+export const BREAK_OPTIONS_BUDGET = 4000000;
+
+const isLineSpace = (ch) => ch === ' ' || ch === '\t' || ch === '\r' || ch === '\n';
+
+// The text before `at` ends with ".", "!" or "?" and one or more spaces or
+// line breaks; looked at from `at` backwards, so each test is short.
+function endsSentence(text, at) {
+  let i = at;
+  while (i > 0 && isLineSpace(text[i - 1])) i -= 1;
+  return i < at && i > 0 && '.!?'.includes(text[i - 1]);
+}
+
 // Where a long paragraph could break, with the whole paragraph rewritten for
 // each break. `paragraph` is the block's text, `blockStart` its offset in the
 // article; the article's quotation scan and markup ranges are computed once
@@ -202,17 +218,24 @@ export function paragraphBreakOptions(paragraph, blockStart, article, articleQuo
   if (articleMarkup.some((r) => r.from < blockEnd && blockStart < r.to)) return [];
   const ownQuotes = proseQuoteRanges(paragraph);
   if (ownQuotes.ambiguous) return [];
-  const strictlyInside = (ranges, at) => ranges.some((r) => r.from < at && at < r.to);
+  // An empty span at `at` overlaps exactly the ranges that hold `at` strictly inside.
+  const ownInside = rangeIndex(ownQuotes.ranges);
+  const articleInside = rangeIndex(articleQuotes.ranges);
   const lineBreak = paragraph.includes('\r\n') || (!paragraph.includes('\n') && article.includes('\r\n'))
     ? '\r\n' : '\n';
   const options = [];
+  let budget = BREAK_OPTIONS_BUDGET;
   const { sentences } = segmentSentences(paragraph);
   for (const sentence of sentences.slice(1)) {
     const at = sentence.from;
-    const before = paragraph.slice(0, at);
-    if (!/[.!?][ \t\r\n]+$/.test(before)) continue;
-    if (strictlyInside(ownQuotes.ranges, at) || strictlyInside(articleQuotes.ranges, blockStart + at)) continue;
-    options.push({ at, replacement: `${before.replace(/[ \t\r\n]+$/, '')}${lineBreak}${lineBreak}${paragraph.slice(at)}` });
+    if (!endsSentence(paragraph, at)) continue;
+    if (ownInside.overlaps(at, at) || articleInside.overlaps(blockStart + at, blockStart + at)) continue;
+    let cut = at;
+    while (isLineSpace(paragraph[cut - 1])) cut -= 1;
+    const replacement = `${paragraph.slice(0, cut)}${lineBreak}${lineBreak}${paragraph.slice(at)}`;
+    budget -= replacement.length;
+    if (budget < 0) break;
+    options.push({ at, replacement });
   }
   return options;
 }

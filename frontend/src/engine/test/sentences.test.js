@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   proseQuoteRanges, hasStructuralMarkup, structuralMarkupRanges, sentenceAlternatives, openingAlternative,
-  paragraphBreakOptions,
+  paragraphBreakOptions, BREAK_OPTIONS_BUDGET,
 } from '../rules/sentences.js';
 
 const BASE = 'We checked the figures twice last week, and we sent the final report to the board.';
@@ -101,4 +101,11 @@ test('paragraph break options', () => {
   assert.deepEqual(options('One idea. Two “ideas.'), []);
   assert.deepEqual(options('One idea. Two ideas.', 'One idea. Two ideas.\n\n“Open'), []);
   assert.deepEqual(options('One idea. Two ideas.', '```\nOne idea. Two ideas.', 4), []);
+
+  // One huge paragraph: the options stop where their total length would pass the budget.
+  const huge = 'We checked the figures and sent the report. '.repeat(3000).trimEnd();
+  const kept = options(huge);
+  const total = kept.reduce((sum, o) => sum + o.replacement.length, 0);
+  assert.ok(kept.length > 10 && total <= BREAK_OPTIONS_BUDGET && total + huge.length + 2 > BREAK_OPTIONS_BUDGET);
+  assert.deepEqual(kept.map((o) => o.at), Array.from({ length: kept.length }, (_, i) => 44 * (i + 1)));
 });
