@@ -9,17 +9,23 @@ import vm from 'node:vm';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
-export function loadEngineBundle() {
+// The text of engine.js as the build makes it now, built into a scratch
+// folder so that test files running side by side never see a half-written
+// build/frontend.
+export function buildEngineCode() {
   const scratch = mkdtempSync(join(tmpdir(), 'quorvel-bundle-'));
-  let code;
   try {
     execFileSync(process.execPath, [join(root, 'scripts', 'build')], {
       cwd: root, env: { ...process.env, QUORVEL_BUILD_OUT: scratch }, stdio: 'pipe',
     });
-    code = readFileSync(join(scratch, 'engine.js'), 'utf8');
+    return readFileSync(join(scratch, 'engine.js'), 'utf8');
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
+}
+
+export function loadEngineBundle() {
+  const code = buildEngineCode();
   const context = vm.createContext({});
   vm.runInContext(code, context, { filename: 'engine.js' });
   return context.QuorvelEngine;
