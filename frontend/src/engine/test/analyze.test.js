@@ -152,3 +152,21 @@ test('a dotted capital I moves no note', () => {
   assert.deepEqual(dotted, spans('Istanbul Is big. We left in order to rest.'));
   assert.deepEqual(dotted, [['wordiness', 25, 36, 'in order to']]);
 });
+
+test('long sentences carry split proposals only in plain prose', () => {
+  const plainSplit = 'We checked the figures twice last week, and we sent the final report to the board.';
+  const split = 'We checked the figures twice last week. And we sent the final report to the board.';
+  const cases = [
+    ['plain', plainSplit, [split]],
+    ['quoted', `"${plainSplit}"`, []],
+    ['marked up', plainSplit.replace('final', '*final*'), []],
+    ['ambiguous quotes elsewhere', `${plainSplit} He said ”no.`, []],
+  ];
+  for (const [name, text, want] of cases) {
+    const [note] = analyze({ text, overrides: { yellowWords: 10 } }).issues.filter((i) => i.ruleId === 'sentence-long-yellow');
+    assert.deepEqual(note.alternatives, want, name);
+    assert.deepEqual(note.fix, want.length
+      ? { replacement: split, replacements: [split], kind: 'structural', confidence: 'heuristic' } : null, name);
+    assert.ok(note.explanation.startsWith(want.length ? 'This proposal replaces' : 'Lengthy sentence'), name);
+  }
+});
