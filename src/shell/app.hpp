@@ -20,6 +20,8 @@
 // - Leave the page's confirm() and prompt() to the web view's own modal
 //   questions; keep the web view's zoom keys off.
 // - Serve the page from AppContext::assets under AppContext's policy.
+// - Resolve paths() with XdgPathResolver for AppContext's identifier, and
+//   count in listener_count() the page listeners the adapter registered.
 // - Treat an exception escaping a handler as an unrecoverable error: write
 //   its text to standard error and end the process with exit code 101.
 
