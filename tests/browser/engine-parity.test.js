@@ -49,6 +49,13 @@ function assertSame(actual, where) {
 
 test('engine.js on the page matches Node', async () => {
   await page.addScriptTag({ content: code });
+  const members = await page.evaluate(() => Object.fromEntries(['analyze', 'structureReport', 'correctionForIssue',
+    'dismissalKey', 'articleBlocks', 'MODES', 'getMode', 'ENGINE_VERSION', 'CONFIG_VERSION']
+    .map((name) => [name, typeof globalThis.QuorvelEngine[name]])));
+  assert.deepEqual(members, {
+    analyze: 'function', structureReport: 'function', correctionForIssue: 'function', dismissalKey: 'function',
+    articleBlocks: 'function', MODES: 'object', getMode: 'function', ENGINE_VERSION: 'string', CONFIG_VERSION: 'number',
+  });
   const actual = await page.evaluate(
     ({ source, list }) => (0, eval)(`(${source})`)(globalThis.QuorvelEngine, list),
     { source: runEngine.toString(), list: requests },

@@ -155,6 +155,9 @@ export function sentenceAlternatives(input) {
   if (/[\n\r?!():]/.test(sentence)) return [];
   if (!sentence.trimEnd().endsWith('.')) return [];
   if (SPLIT_BLOCKER_RE.test(sentence)) return [];
+  // Neither half may hold a comma or semicolon, so the boundary's must be the
+  // only one; testing that first keeps long run-on sentences linear.
+  if ((sentence.match(/[;,]/g) || []).length !== 1) return [];
   const proposals = [];
   for (const m of sentence.matchAll(BOUNDARY_RE)) {
     const left = sentence.slice(0, m.index);

@@ -45,6 +45,9 @@ test('opening proposals', () => {
     ['As a matter of fact,costs rose', 19, [], null],
     ['İt is important to note that ǆ rose.', 28, [], 'ǅ rose.'.replace('ǅ', 'Ǆ')],
     ['As a matter of fact, ßig costs rose.', 19, [], 'ßig costs rose.'],
+    // The protected-term test compares length-keeping lower-case copies.
+    ['As a matter of fact, istanbul grew.', 19, ['İstanbul'], 'istanbul grew.'],
+    ['As a matter of fact, istanbul grew.', 19, ['İstanbu'], 'Istanbul grew.'],
   ];
   for (const [sentence, length, terms, want] of cases) {
     assert.equal(openingAlternative(sentence, length, terms), want, sentence);
