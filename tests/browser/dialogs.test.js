@@ -167,6 +167,24 @@ describe('the leave question and panel bookkeeping', () => {
     assert.deepEqual((await dialogState(page)).shown, []);
   });
 
+  test('Escape in a question over Settings answers it and leaves the disclosures behind it alone', async () => {
+    await openSettingsFromMore(page);
+    await page.click('#settingsReview');
+    await page.click('#settingsReviewPanel details:has(#ruleToggles) > summary');
+    await page.evaluate(() => window.ask('m'));
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await answers(), ['keep']);
+    assert.equal(await page.evaluate(() => document.querySelector('details:has(#ruleToggles)').open), true);
+    assert.deepEqual((await dialogState(page)).open, ['preferencesDialog']);
+  });
+
+  test('a panel asked to open again keeps its first opener', async () => {
+    await page.click('#openMetrics');
+    await page.evaluate(() => window.harness.openPanel('metricsDialog'));
+    await page.keyboard.press('Escape');
+    assert.equal((await dialogState(page)).focus, 'openMetrics');
+  });
+
   test('a guard keeps its dialog open through repeated Escape presses', async () => {
     await page.evaluate(() => {
       window.refusals = 0;

@@ -48,7 +48,8 @@ export function isPanelOpen(id) {
 export function openPanel(id, focusId) {
   const dialog = dialogById(id);
   if (!dialog) return;
-  panelOpeners.set(id, document.activeElement);
+  // Asked again while open, the dialog keeps the opener it had.
+  if (!(dialog.open && dialog.contains(document.activeElement))) panelOpeners.set(id, document.activeElement);
   closeMoreMenu();
   if (id !== LEAVE_DIALOG) {
     for (const other of PANELS) {
@@ -136,7 +137,9 @@ function onDialogKeydown(event) {
   // Handled here rather than through the native cancel: Chromium closes a
   // modal by itself after repeated Escape presses whose cancel was refused.
   event.preventDefault();
-  if (closeFirstOpenDisclosure()) return;
+  // Only the dialog's own disclosures: a question over a panel answers the
+  // key itself rather than closing something behind it.
+  if (closeFirstOpenDisclosure(event.currentTarget)) return;
   cancelDialog(event.currentTarget.id);
 }
 
