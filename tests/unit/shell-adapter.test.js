@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  createShellAdapter, handleCloseRequest, installShellAdapter, loadedState, nextFontSize,
+  createShellAdapter, handleCloseRequest, installShellAdapter, loadedState, MENU_IDS, nextFontSize,
 } from '../../frontend/src/shell/adapter.js';
 import { SCRIPT_INTERFACE_GLOBAL } from '../../frontend/src/shell/script-interface.js';
 
@@ -110,6 +110,13 @@ test('each member sends its command with exactly its arguments', async () => {
 test('a bridge that throws at once still gives a rejected promise', async () => {
   const shell = createShellAdapter({ invoke() { throw 'bridge gone'; } });
   await assert.rejects(shell.print(), (e) => e === 'bridge gone');
+});
+
+test('the menu map covers exactly the fifteen ids the host sends to the page', () => {
+  assert.deepEqual([...MENU_IDS].sort(), [
+    'find', 'font-dec', 'font-inc', 'new', 'open', 'save', 'save-as', 'theme-dark', 'theme-light', 'theme-system',
+    'view-articles', 'view-desk', 'view-read', 'view-review', 'view-write',
+  ]);
 });
 
 test('nextFontSize steps the whole number the range shows, 16 when there is none', () => {
