@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,9 @@ std::vector<std::filesystem::path> corpus_files(const std::filesystem::path& fol
   return files;
 }
 
-// Checks one file; returns the native verdict to record, if the kind has one.
-std::optional<Verdict> check_file(const CorpusFile& file) {
+// Checks one file; returns the native verdict to record, if the kind has one,
+// and adds the file's difference marker to `markers`.
+std::optional<Verdict> check_file(const CorpusFile& file, std::set<std::string>& markers) {
   SCOPED_TRACE(file.path.filename().string());
   const json envelope = json::parse(file.text_without_document());
   const auto document_text = file.raw("document");
@@ -143,6 +145,7 @@ std::optional<Verdict> check_file(const CorpusFile& file) {
         << "recorded native verdict " << verdict_text(stored) << " is stale: the native side now "
         << verdict_text(*native) << "; record the verdicts again";
     marker = recorded.value("difference", "");
+    if (!marker.empty()) markers.insert(marker);
   }
 
   if (marker.empty()) {
@@ -168,9 +171,10 @@ TEST(DocumentParity, NativeAndPageAgreeOnEveryCorpusDocument) {
 
   const bool record = std::getenv("QUORVEL_RECORD_NATIVE_VERDICTS") != nullptr;
   std::size_t checked = 0;
+  std::set<std::string> markers;
   for (const auto& path : files) {
     const CorpusFile file = CorpusFile::read(path);
-    const std::optional<Verdict> native = check_file(file);
+    const std::optional<Verdict> native = check_file(file, markers);
     if (!native) continue;
     ++checked;
     if (!record) continue;
@@ -179,6 +183,10 @@ TEST(DocumentParity, NativeAndPageAgreeOnEveryCorpusDocument) {
     if (updated != file.text) std::ofstream(path, std::ios::binary | std::ios::trunc) << updated;
   }
   EXPECT_GT(checked, 0u) << "no corpus document of a kind the native side checks";
+  for (const auto& difference : listed_differences) {
+    EXPECT_TRUE(markers.count(difference.marker)) << "no corpus document shows the difference \""
+                                                  << difference.marker << "\"";
+  }
 }
 
 TEST(CorpusFile, KeepsDocumentTextAsWritten) {
