@@ -4,7 +4,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { edValidate, edValidateArticle, edValidateReviewSettings, edImportWorkingCopy } from './editorial.js';
-import { validateLibraryBackup } from './library-backup.js';
+import { validateLibraryBackup } from './article.js';
 
 const folder = new URL('../../../tests/fixtures/documents/', import.meta.url);
 
