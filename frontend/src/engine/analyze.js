@@ -163,11 +163,17 @@ export function analyze(request) {
   // Eligible tokens to sentences in one forward walk.
   const spans = [...segmentation.sentences].sort((a, b) => a.from - b.from);
   const sentenceTokens = spans.map(() => []);
+  const sentenceChars = spans.map(() => 0);
+  const charsOf = eligible.map((t) => countLettersDigits(t.text));
   let cursor = 0;
-  for (const token of eligible) {
+  for (let i = 0; i < eligible.length; i += 1) {
+    const token = eligible[i];
     while (cursor < spans.length && token.from >= spans[cursor].to) cursor += 1;
     if (cursor >= spans.length) break;
-    if (token.from < spans[cursor].to && spans[cursor].from < token.to) sentenceTokens[cursor].push(token);
+    if (token.from < spans[cursor].to && spans[cursor].from < token.to) {
+      sentenceTokens[cursor].push(token);
+      sentenceChars[cursor] += charsOf[i];
+    }
   }
 
   const language = detectLanguage(text, eligible);
@@ -178,8 +184,7 @@ export function analyze(request) {
     let rawAri = null;
     let mark = null;
     if (!isExcluded && words.length > 0) {
-      const chars = words.reduce((sum, t) => sum + countLettersDigits(t.text), 0);
-      rawAri = ari(words.length, 1, chars);
+      rawAri = ari(words.length, 1, sentenceChars[i]);
       if (english) mark = sentenceMark(words.length, rawAri, config);
     }
     return {
@@ -194,8 +199,9 @@ export function analyze(request) {
   let C = 0;
   let Y = 0;
   let P = 0;
-  for (const token of eligible) {
-    C += countLettersDigits(token.text);
+  for (let i = 0; i < eligible.length; i += 1) {
+    const token = eligible[i];
+    C += charsOf[i];
     const syllables = countSyllables(token.text);
     Y += syllables;
     if (syllables >= 3) P += 1;

@@ -3,7 +3,7 @@
 
 export const WORD_RE = /[\p{L}\p{N}]+(?:['\u2019][\p{L}\p{N}]+)*(?:-[\p{L}\p{N}]+(?:['\u2019][\p{L}\p{N}]+)*)*/gu;
 const LETTER_RE = /\p{L}/u;
-const LETTER_OR_DIGIT_RE = /[\p{L}\p{N}]/gu;
+const LETTER_OR_DIGIT_RE = /^[\p{L}\p{N}]$/u;
 
 // Tokens come in text order, so one sweep over the ranges sorted by start
 // marks every token that overlaps one of them.
@@ -26,7 +26,18 @@ export function tokenize(input, excludedRanges = []) {
   return tokens;
 }
 
+// Letters and digits by code point; apostrophes and hyphens do not count.
 export function countLettersDigits(word) {
-  const matches = word.match(LETTER_OR_DIGIT_RE);
-  return matches ? matches.length : 0;
+  let count = 0;
+  for (let i = 0; i < word.length; i += 1) {
+    const c = word.charCodeAt(i);
+    if ((c >= 0x61 && c <= 0x7A) || (c >= 0x41 && c <= 0x5A) || (c >= 0x30 && c <= 0x39)) {
+      count += 1;
+    } else if (c >= 0x80) {
+      const cp = word.codePointAt(i);
+      if (cp > 0xFFFF) i += 1;
+      if (LETTER_OR_DIGIT_RE.test(String.fromCodePoint(cp))) count += 1;
+    }
+  }
+  return count;
 }
