@@ -1,5 +1,6 @@
 #include "library/article_files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -199,6 +200,41 @@ TEST(SaveArticle, AFaultAtAnyCallKeepsTheLastOrPreviousVersionWhole) {
     EXPECT_EQ(read_bytes(file_of(lib.path(), "a", 1)), before);
   }
   EXPECT_GT(last_call, 20);  // the loop really walked every call of a save
+}
+
+// Notes the file names that are created and renamed, in call order.
+class NameLog final : public SystemCalls {
+ public:
+  std::vector<std::string> steps;
+  int open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) != 0) steps.push_back("create " + fs::path(path).filename().string());
+    return SystemCalls::open(path, flags, mode);
+  }
+  int fsync(int fd) override {
+    if (!steps.empty() && steps.back().starts_with("create")) steps.push_back("flush");
+    return SystemCalls::fsync(fd);
+  }
+  int rename(const char* from, const char* to) override {
+    steps.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    return SystemCalls::rename(from, to);
+  }
+};
+
+TEST(SaveArticle, NewFileIsFlushedFirstAndRenamedLast) {
+  TempFolder lib;
+  for (const char* body : {"v1", "v2", "v3", "v4"}) ASSERT_TRUE(save_article(lib.path(), article("a", body)).ok());
+  NameLog log;
+  ASSERT_TRUE(save_article(lib.path(), article("a", "v5"), log).ok());
+  EXPECT_EQ(log.steps, (std::vector<std::string>{
+                           "create a.tmp", "flush",
+                           "create a.backup.3.tmp", "flush",
+                           "create a.backup.2.tmp", "flush",
+                           "create a.backup.1.tmp", "flush",
+                           "rename a.backup.3.tmp a.backup.3.json",
+                           "rename a.backup.2.tmp a.backup.2.json",
+                           "rename a.backup.1.tmp a.backup.1.json",
+                           "rename a.tmp a.json",
+                       }));
 }
 
 // Every write fails as on a full disk.
