@@ -1,0 +1,55 @@
+#pragma once
+
+// The page side of the script bridge and the messages it sends. The user
+// script defines the shell's script interface (`__QUORVEL_BRIDGE__`) before
+// any page script runs; every message carries the run's key and is checked
+// here before anything is dispatched. No GTK in this file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quorvel::shell::gtk {
+
+inline constexpr std::string_view kBridgeHandlerName = "quorvel";
+inline constexpr std::string_view kAppScheme = "quorvel";
+inline constexpr std::string_view kAppOrigin = "quorvel://app";
+inline constexpr std::string_view kEventDispatchGlobal = "__QUORVEL_BRIDGE_EVENT__";
+inline constexpr const char* kRefusedCallText = "the call was refused: it did not come from this window's page";
+
+// 128 bits from the system's random source, as 32 lower-case hex digits.
+std::string make_run_key();
+// A fresh random token for a style nonce (128 bits, base64url without padding).
+std::string make_nonce();
+
+// The user script, with the run's key inside its closure only.
+std::string bridge_user_script(std::string_view key);
+
+// The script that hands one event to the page's listeners.
+std::string event_dispatch_script(std::string_view key, std::string_view event, const nlohmann::json& payload);
+
+enum class MessageKind { invoke, listen, unlisten, facility };
+
+struct BridgeMessage {
+  MessageKind kind = MessageKind::invoke;
+  std::string command;    // invoke
+  nlohmann::json args;    // invoke and facility calls
+  std::string event;      // listen, unlisten
+  std::string facility;   // facility: "clipboard", "dialogs"
+  std::string operation;  // facility: "write_text", "open", "save"
+};
+
+// nullopt when the text is not a bridge message of this run's page: the key
+// is wrong or missing, the page is not the application's, or the shape is off.
+std::optional<BridgeMessage> accept_message(std::string_view text, std::string_view key, std::string_view page_uri);
+
+// True for an address inside the application's origin (and its blob: URLs
+// when allow_blob is set).
+bool is_app_address(std::string_view uri, bool allow_blob = false);
+
+// What the page's promise receives, as the JSON text the user script reads.
+std::string answer_text(bool ok, std::string_view text);
+
+}  // namespace quorvel::shell::gtk

@@ -1,0 +1,679 @@
+#include "shell/gtk/gtk_app.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app-config/asset_serving.hpp"
+#include "shell/gtk/bridge_protocol.hpp"
+#include "shell/gtk/gtk_menu_bar.hpp"
+#include "shell/gtk/window_access.hpp"
+
+namespace quorvel::shell::gtk {
+namespace {
+
+constexpr int kUnrecoverableCode = 101;
+
+// An exception escaping a handler cannot be recovered from.
+template <class F>
+void guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvel: unrecoverable error: %s\n", e.what());
+    std::fflush(stderr);
+    std::_Exit(kUnrecoverableCode);
+  } catch (...) {
+    std::fprintf(stderr, "quorvel: unrecoverable error\n");
+    std::fflush(stderr);
+    std::_Exit(kUnrecoverableCode);
+  }
+}
+
+// Runs the function on the event loop, later (never inside the caller).
+void post_to_loop(std::function<void()> fn) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        guarded([data] { (*static_cast<std::function<void()>*>(data))(); });
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+std::string not_allowed_text(std::string_view facility, std::string_view operation, std::string_view window) {
+  return std::string(facility) + "." + std::string(operation) + " not allowed on window " + std::string(window);
+}
+
+class GtkApp;
+
+class MainWindow final : public Window {
+ public:
+  explicit MainWindow(std::string label) : label_(std::move(label)) {}
+  std::string label() const override { return label_; }
+
+  Status print_page() override {
+    if (!view) return fail("the window has no web view");
+    WebKitWebView* v = view;
+    GtkWindow* owner = GTK_WINDOW(toplevel);
+    g_object_ref(v);
+    post_to_loop([v, owner] {
+      WebKitPrintOperation* op = webkit_print_operation_new(v);
+      webkit_print_operation_run_dialog(op, owner);
+      g_object_unref(op);
+      g_object_unref(v);
+    });
+    return {};
+  }
+
+  Status set_zoom(double scale) override {
+    if (!view) return fail("the window has no web view");
+    if (!(scale > 0.0) || scale > 100.0) return fail("the zoom factor " + std::to_string(scale) + " is out of range");
+    webkit_web_view_set_zoom_level(view, scale);
+    return {};
+  }
+
+  std::string label_;
+  GtkWidget* toplevel = nullptr;
+  WebKitWebView* view = nullptr;
+  MenuBarWidgets menu;
+};
+
+// One page call waiting for its answer; touched on the event loop only.
+struct PendingReply {
+  WebKitScriptMessageReply* reply = nullptr;
+  JSCContext* context = nullptr;
+};
+
+class GtkApp final : public AppHandle, public Application {
+ public:
+  GtkApp(AppBuilder builder, std::shared_ptr<const AppContext> context)
+      : builder_(std::move(builder)),
+        context_(std::move(context)),
+        key_(make_run_key()),
+        paths_(&XdgPathResolver::process_environment, context_->identity.identifier),
+        window_(context_->window.label) {}
+
+  Status prepare() {
+    Status complete = builder_.check_complete();
+    if (!complete) return complete;
+    try {
+      menu_ = builder_.menu_builder(*this);
+    } catch (const std::exception& e) {
+      return fail(e.what());
+    }
+    return check_menu(menu_);
+  }
+
+  // AppHandle
+  Dialogs& dialogs() override { return *builder_.dialogs; }
+  Clipboard& clipboard() override { return *builder_.clipboard; }
+  TaskRunner& tasks() override { return tasks_; }
+  const PathResolver& paths() override { return paths_; }
+
+  Window* find_window(std::string_view label) override {
+    return window_alive_ && label == window_.label() ? &window_ : nullptr;
+  }
+
+  Status emit(std::string_view event, const nlohmann::json& payload) override {
+    if (!window_alive_ || !window_.view) return fail("there is no page to send the event to");
+    std::string script = event_dispatch_script(key_, event, payload);
+    webkit_web_view_evaluate_javascript(window_.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return {};
+  }
+
+  std::size_t listener_count(std::string_view event) override {
+    auto it = listeners_.find(event);
+    return it == listeners_.end() ? 0 : it->second;
+  }
+
+  void request_exit(int code) override {
+    post_to_loop([this, code] { raise_exit(code); });
+  }
+
+  // Application
+  int run(RunEventHandler on_run_event) override {
+    on_run_ = std::move(on_run_event);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) g_unix_signal_add(sig, &on_signal, this);
+    if (context_->window.create_at_start) make_window();
+    RunEvent ready{RunEventKind::ready, std::nullopt, false};
+    guarded([&] { on_run_(*this, ready); });
+    if (window_alive_) load_page();
+    gtk_main();
+    return exit_code_;
+  }
+
+  MainWindow& window() { return window_; }
+
+ private:
+  static gboolean on_signal(gpointer self) {
+    static_cast<GtkApp*>(self)->raise_exit(std::nullopt);
+    return G_SOURCE_CONTINUE;
+  }
+
+  void raise_exit(std::optional<int> code) {
+    if (exited_) return;
+    RunEvent request{RunEventKind::exit_requested, code, false};
+    guarded([&] { on_run_(*this, request); });
+    if (request.exit_prevented) return;
+    RunEvent exiting{RunEventKind::exiting, code, false};
+    guarded([&] { on_run_(*this, exiting); });
+    exited_ = true;
+    exit_code_ = code.value_or(0);
+    gtk_main_quit();
+  }
+
+  std::string start_address() const { return std::string(kAppOrigin) + "/" + context_->window.page; }
+
+  void load_page() {
+    listeners_.clear();
+    std::string uri = start_address();
+    webkit_web_view_load_uri(window_.view, uri.c_str());
+  }
+
+  // ---- the window
+  void make_window() {
+    const MainWindowConfig& cfg = context_->window;
+    GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!win) throw std::runtime_error("the window could not be created");
+    GtkWindow* w = GTK_WINDOW(win);
+    gtk_window_set_title(w, cfg.title.c_str());
+    gtk_window_set_default_size(w, static_cast<gint>(cfg.size.width), static_cast<gint>(cfg.size.height));
+    GdkGeometry hints{};
+    int hint_mask = 0;
+    if (cfg.min_size) {
+      hints.min_width = static_cast<gint>(cfg.min_size->width);
+      hints.min_height = static_cast<gint>(cfg.min_size->height);
+      hint_mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (cfg.max_size) {
+      hints.max_width = static_cast<gint>(cfg.max_size->width);
+      hints.max_height = static_cast<gint>(cfg.max_size->height);
+      hint_mask |= GDK_HINT_MAX_SIZE;
+    }
+    if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, GdkWindowHints(hint_mask));
+    gtk_window_set_resizable(w, cfg.resizable);
+    gtk_window_set_decorated(w, cfg.decorated);
+    gtk_window_set_deletable(w, cfg.closable);
+    gtk_window_set_skip_taskbar_hint(w, cfg.skip_taskbar);
+    gtk_window_set_keep_above(w, cfg.always_on_top);
+    gtk_window_set_keep_below(w, cfg.always_on_bottom);
+    if (cfg.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+    if (cfg.position) gtk_window_move(w, static_cast<gint>(cfg.position->x), static_cast<gint>(cfg.position->y));
+    if (cfg.maximized) gtk_window_maximize(w);
+    if (cfg.fullscreen) gtk_window_fullscreen(w);
+    if (cfg.theme != WindowTheme::system)
+      g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", cfg.theme == WindowTheme::dark,
+                   nullptr);
+    set_icon(w);
+
+    GtkAccelGroup* accel = gtk_accel_group_new();
+    gtk_window_add_accel_group(w, accel);
+    actions_.item = [this](const std::string& id) {
+      MenuEvent event{id};
+      guarded([&] { builder_.menu_event_handler(*this, event); });
+    };
+    actions_.predefined = [this](PredefinedAction action) { run_predefined(action); };
+    window_.menu = make_menu_bar(menu_, accel, actions_);
+    g_object_unref(accel);
+
+    WebKitWebView* view = make_web_view();
+    if (!view) throw std::runtime_error("the web view could not be created");
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), window_.menu.bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(win), box);
+
+    window_.toplevel = win;
+    window_.view = view;
+    window_alive_ = true;
+    g_signal_connect(win, "delete-event", G_CALLBACK(&GtkApp::on_delete), this);
+    g_signal_connect(win, "destroy", G_CALLBACK(&GtkApp::on_destroy), this);
+    if (cfg.visible) {
+      gtk_widget_show_all(win);
+      if (cfg.focused) {
+        gtk_window_present(w);
+        gtk_widget_grab_focus(GTK_WIDGET(view));
+      }
+    }
+  }
+
+  void set_icon(GtkWindow* w) {
+    if (!context_->window_icon || context_->window_icon->png.empty()) return;
+    const std::string& png = context_->window_icon->png;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+              gdk_pixbuf_loader_close(loader, nullptr);
+    if (ok) {
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(w, pixbuf);
+    } else {
+      gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+  }
+
+  void run_predefined(PredefinedAction action) {
+    if (!window_alive_) return;
+    const char* command = nullptr;
+    switch (action) {
+      case PredefinedAction::undo: command = WEBKIT_EDITING_COMMAND_UNDO; break;
+      case PredefinedAction::redo: command = WEBKIT_EDITING_COMMAND_REDO; break;
+      case PredefinedAction::cut: command = WEBKIT_EDITING_COMMAND_CUT; break;
+      case PredefinedAction::copy: command = WEBKIT_EDITING_COMMAND_COPY; break;
+      case PredefinedAction::paste: command = WEBKIT_EDITING_COMMAND_PASTE; break;
+      case PredefinedAction::select_all: command = WEBKIT_EDITING_COMMAND_SELECT_ALL; break;
+      case PredefinedAction::close_window:
+        // An ordinary close request: the close guard sees it like the close button.
+        gtk_window_close(GTK_WINDOW(window_.toplevel));
+        return;
+      case PredefinedAction::about: {
+        GtkWidget* about = gtk_about_dialog_new();
+        gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), context_->identity.product_name.c_str());
+        std::string version = context_->identity.version.text();
+        gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
+        gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(window_.toplevel));
+        g_signal_connect(about, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+        gtk_widget_show(about);
+        return;
+      }
+    }
+    webkit_web_view_execute_editing_command(window_.view, command);
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    WindowEvent event{WindowEventKind::close_requested, false};
+    guarded([&] { app->builder_.window_event_handler(*app, app->window_, event); });
+    return event.close_cancelled ? TRUE : FALSE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    WindowEvent event{WindowEventKind::destroyed, false};
+    guarded([&] { app->builder_.window_event_handler(*app, app->window_, event); });
+    app->window_alive_ = false;
+    app->window_.view = nullptr;
+    // The last window is gone: the shell itself wants to end.
+    app->request_exit_without_code();
+  }
+
+  void request_exit_without_code() {
+    post_to_loop([this] { raise_exit(std::nullopt); });
+  }
+
+  // ---- the web view
+  WebKitWebView* make_web_view() {
+    // Ephemeral: nothing of the page is kept in web storage between runs.
+    WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_register_uri_scheme(web_context, kAppScheme.data(), &GtkApp::on_scheme_request, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme.data());
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    std::string signal = "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkApp::on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandlerName.data(),
+                                                                           nullptr);
+    if (context_->script_interface) {
+      std::string source = bridge_user_script(key_);
+      WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+
+    WebKitSettings* settings = webkit_settings_new();
+    g_object_set(settings, "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+                 "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
+                 "enable-back-forward-navigation-gestures", FALSE, "allow-modal-dialogs", FALSE, nullptr);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                              "user-content-manager", content, "settings", settings, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_object_unref(web_context);
+    if (!view) return nullptr;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkApp::on_decide_policy), this);
+    g_signal_connect(view, "create", G_CALLBACK(&GtkApp::on_create), this);
+    g_signal_connect(view, "context-menu", G_CALLBACK(&GtkApp::on_context_menu), this);
+    g_signal_connect(view, "permission-request", G_CALLBACK(&GtkApp::on_permission_request), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&GtkApp::on_web_process_terminated), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&GtkApp::on_load_changed), this);
+    return view;
+  }
+
+  // A navigation away from the page would unload it without the close
+  // handshake (a dropped file, a followed link): refused. blob: addresses of
+  // the page stay allowed so its exports can be downloaded.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer) {
+    switch (type) {
+      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri && is_app_address(uri, true))
+          webkit_policy_decision_use(decision);
+        else
+          webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_mime_type_supported(response))
+          webkit_policy_decision_use(decision);
+        else
+          webkit_policy_decision_download(decision);
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer) {
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* l = items; l; l = l->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+      switch (webkit_context_menu_item_get_stock_action(item)) {
+        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+        case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
+        case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+          webkit_context_menu_remove(menu, item);
+          break;
+        default:
+          break;
+      }
+    }
+    g_list_free(items);
+    return FALSE;
+  }
+
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+
+  // The library on disk is whole; a fresh page picks it up again.
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    std::fprintf(stderr, "quorvel: the web view's process ended (%s); loading the page again\n",
+                 reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                 : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "ended by the shell"
+                                                                  : "crashed");
+    if (app->window_alive_ && !app->exited_) app->load_page();
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    // A new document starts without listeners.
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkApp*>(self)->listeners_.clear();
+  }
+
+  // ---- serving the page
+  struct ServeJob {
+    std::shared_ptr<const AppContext> context;
+    std::string path;
+    std::optional<ServedAsset> served;
+    std::string policy;  // set for HTML
+  };
+
+  static void serve_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
+    auto* job = static_cast<ServeJob*>(data);
+    // Decompression runs here, off the event loop: the worker file is large.
+    if (job->context->assets) job->served = find_served_asset(*job->context->assets, job->path);
+    if (job->served && is_html_key(job->served->key)) {
+      std::string nonce = make_nonce();
+      job->served->bytes = with_style_nonce(std::move(job->served->bytes), nonce);
+      job->policy = policy_with_sources(job->context->content_security_policy,
+                                        job->context->assets->digests(job->served->key), nonce);
+    }
+    g_task_return_boolean(task, TRUE);
+  }
+
+  static void serve_done(GObject*, GAsyncResult* result, gpointer data) {
+    auto* request = static_cast<WebKitURISchemeRequest*>(data);
+    auto* job = static_cast<ServeJob*>(g_task_get_task_data(G_TASK(result)));
+    if (!job->served) {
+      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", job->path.c_str());
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      g_object_unref(request);
+      return;
+    }
+    auto* bytes = new std::string(std::move(job->served->bytes));
+    GBytes* data_bytes = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+                                                    [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(data_bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data_bytes)));
+    std::string type = content_type_for(job->served->key);
+    std::string mime = type.substr(0, type.find(';'));
+    webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    if (!job->policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", job->policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(data_bytes);
+    g_object_unref(request);
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (!uri || !is_app_address(uri)) {
+      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "outside the application");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto* job = new ServeJob{app->context_, path ? path : "/", std::nullopt, {}};
+    GTask* task = g_task_new(nullptr, nullptr, &GtkApp::serve_done, g_object_ref(request));
+    g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<ServeJob*>(p); });
+    g_task_run_in_thread(task, &GtkApp::serve_in_thread);
+    g_object_unref(task);
+  }
+
+  // ---- the script bridge
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self) {
+    auto* app = static_cast<GtkApp*>(self);
+    std::uint64_t id = app->next_reply_++;
+    app->pending_.emplace(id, PendingReply{webkit_script_message_reply_ref(reply),
+                                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+    Reply answer([app, id](ReplyOutcome outcome) {
+      post_to_loop([app, id, outcome = std::move(outcome)] { app->send_answer(id, outcome); });
+    });
+    std::string text;
+    if (jsc_value_is_string(value)) {
+      char* s = jsc_value_to_string(value);
+      text = s;
+      g_free(s);
+    }
+    const char* page = app->window_.view ? webkit_web_view_get_uri(app->window_.view) : nullptr;
+    // The key and the page's address are checked before anything runs.
+    auto message = accept_message(text, app->key_, page ? page : "");
+    if (!message) {
+      answer.reject(kRefusedCallText);
+      return TRUE;
+    }
+    app->handle_message(std::move(*message), std::move(answer));
+    return TRUE;
+  }
+
+  void send_answer(std::uint64_t id, const ReplyOutcome& outcome) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    PendingReply pending = it->second;
+    pending_.erase(it);
+    std::string text = answer_text(outcome.ok, outcome.text);
+    JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
+    webkit_script_message_reply_return_value(pending.reply, value);
+    g_object_unref(value);
+    g_object_unref(pending.context);
+    webkit_script_message_reply_unref(pending.reply);
+  }
+
+  bool allowed(std::string_view facility, std::string_view operation) const {
+    return context_->capability.allows(window_.label(), facility, operation);
+  }
+
+  void handle_message(BridgeMessage message, Reply reply) {
+    switch (message.kind) {
+      case MessageKind::invoke: {
+        CommandCall call{std::move(message.command), std::move(message.args), &window_, std::move(reply)};
+        guarded([&] { deliver_command(builder_.command_handler, *this, call); });
+        return;
+      }
+      case MessageKind::listen:
+      case MessageKind::unlisten: {
+        std::string_view op = message.kind == MessageKind::listen ? "listen" : "unlisten";
+        if (!allowed("events", op)) {
+          reply.reject(not_allowed_text("events", op, window_.label()));
+          return;
+        }
+        auto& count = listeners_[message.event];
+        if (message.kind == MessageKind::listen)
+          ++count;
+        else if (count > 0)
+          --count;
+        reply.resolve(nlohmann::json(nullptr));
+        return;
+      }
+      case MessageKind::facility:
+        run_facility(message, std::move(reply));
+        return;
+    }
+  }
+
+  void run_facility(const BridgeMessage& message, Reply reply) {
+    const std::string& facility = message.facility;
+    const std::string& op = message.operation;
+    if (!allowed(facility, op)) {
+      reply.reject(not_allowed_text(facility, op, window_.label()));
+      return;
+    }
+    const nlohmann::json& args = message.args.is_object() ? message.args : nlohmann::json::object();
+    auto text_arg = [&args](const char* key) {
+      auto it = args.find(key);
+      return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (facility == "clipboard" && op == "write_text") {
+      Status written = builder_.clipboard->write_text(text_arg("text"));
+      if (written)
+        reply.resolve(nlohmann::json(nullptr));
+      else
+        reply.reject(written.error());
+      return;
+    }
+    if (facility == "dialogs" && (op == "open" || op == "save")) {
+      std::shared_ptr<Dialogs> dialogs = builder_.dialogs;
+      OpenFileDialogOptions open{text_arg("title"), {}};
+      if (auto filters = args.find("filters"); filters != args.end() && filters->is_array()) {
+        for (const auto& f : *filters) {
+          if (!f.is_object()) continue;
+          FileFilter filter{f.value("name", std::string()), {}};
+          if (auto exts = f.find("extensions"); exts != f.end() && exts->is_array())
+            for (const auto& e : *exts)
+              if (e.is_string()) filter.extensions.push_back(e.get<std::string>());
+          open.filters.push_back(std::move(filter));
+        }
+      }
+      SaveFileDialogOptions save{text_arg("title"),
+                                 std::filesystem::path(text_arg("defaultPath")).filename().string()};
+      bool saving = op == "save";
+      tasks_.spawn_blocking([dialogs, open, save, saving, reply]() mutable {
+        try {
+          auto chosen = saving ? dialogs->save_file(save) : dialogs->open_file(open);
+          if (!chosen)
+            reply.resolve(nlohmann::json(nullptr));
+          else
+            reply.resolve(nlohmann::json(chosen->is_path() ? chosen->path->string() : chosen->address));
+        } catch (const std::exception& e) {
+          reply.reject(e.what());
+        }
+      });
+      return;
+    }
+    reply.reject(not_allowed_text(facility, op, window_.label()));
+  }
+
+  AppBuilder builder_;
+  std::shared_ptr<const AppContext> context_;
+  std::string key_;
+  AsioTaskRunner tasks_;
+  XdgPathResolver paths_;
+  MainWindow window_;
+  MenuBar menu_;
+  MenuActions actions_;
+  RunEventHandler on_run_;
+  std::map<std::string, std::size_t, std::less<>> listeners_;
+  std::map<std::uint64_t, PendingReply> pending_;
+  std::uint64_t next_reply_ = 1;
+  bool window_alive_ = false;
+  bool exited_ = false;
+  int exit_code_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Application>> build_gtk_application(AppBuilder builder,
+                                                           std::shared_ptr<const AppContext> context) {
+  if (!context) return fail("no application context");
+  auto app = std::make_unique<GtkApp>(std::move(builder), std::move(context));
+  Status prepared = app->prepare();
+  if (!prepared) return prepared.failure();
+  return std::unique_ptr<Application>(std::move(app));
+}
+
+WindowWidgets widgets_of(Window& window) {
+  auto* main = dynamic_cast<MainWindow*>(&window);
+  if (!main) return {};
+  return {main->toplevel, GTK_WIDGET(main->view), main->menu.bar};
+}
+
+GtkWidget* menu_item_of(Window& window, std::string_view id) {
+  auto* main = dynamic_cast<MainWindow*>(&window);
+  if (!main) return nullptr;
+  auto it = main->menu.items.find(id);
+  return it == main->menu.items.end() ? nullptr : it->second;
+}
+
+GtkWidget* predefined_item_of(Window& window, PredefinedAction action) {
+  auto* main = dynamic_cast<MainWindow*>(&window);
+  if (!main) return nullptr;
+  auto it = main->menu.predefined.find(action);
+  return it == main->menu.predefined.end() ? nullptr : it->second;
+}
+
+}  // namespace quorvel::shell::gtk

@@ -1,0 +1,45 @@
+// The default platform of the executable: GTK 3 and WebKit2GTK 4.1.
+
+#include <gtk/gtk.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app-config/embedded_assets.hpp"
+#include "shell/default_platform.hpp"
+#include "shell/gtk/gtk_app.hpp"
+#include "shell/gtk/gtk_facilities.hpp"
+
+namespace quorvel::shell {
+namespace {
+
+class GtkPlatform final : public Platform {
+ public:
+  std::shared_ptr<Dialogs> dialog_facility() override { return dialogs_; }
+  std::shared_ptr<Clipboard> clipboard_facility() override { return clipboard_; }
+  std::shared_ptr<const AssetTable> asset_table() override { return assets_; }
+  Result<std::unique_ptr<Application>> build(AppBuilder builder, std::shared_ptr<const AppContext> context) override {
+    return gtk::build_gtk_application(std::move(builder), std::move(context));
+  }
+
+ private:
+  std::shared_ptr<Dialogs> dialogs_ = std::make_shared<gtk::GtkDialogs>();
+  std::shared_ptr<Clipboard> clipboard_ = std::make_shared<gtk::GtkClipboardFacility>();
+  std::shared_ptr<const AssetTable> assets_ = embedded_asset_table();
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_default_platform() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    const char* wayland = g_getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+      throw std::runtime_error("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    throw std::runtime_error(std::string("the display could not be opened (DISPLAY=") + (display ? display : "") +
+                             ")");
+  }
+  return std::make_unique<GtkPlatform>();
+}
+
+}  // namespace quorvel::shell

@@ -1,0 +1,345 @@
+// The window test host: the product's start-up (same builder, dispatcher,
+// guards and menu) on the GTK shell, with scripted file dialogs, three test
+// commands, and a line protocol that lets tests/window drive the window the
+// way a writer would. One JSON object per line on standard input; answers
+// and events as JSON lines on standard output.
+//
+//   quorvel-window-host [--assets DIR] [--open-file PATH] [--save-file PATH] [--folder PATH]
+//
+// --assets serves DIR's files uncompressed, with DIR/digests.json holding
+// { "global": [...], "pages": { "/index.html": [...] } }; without it the
+// embedded page is served. A dialog without a scripted answer is cancelled.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app-config/app_context.hpp"
+#include "main/exit_guard.hpp"
+#include "main/start_application.hpp"
+#include "shell/default_platform.hpp"
+#include "shell/gtk/window_access.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace quorvel;
+
+void emit_line(const json& line) {
+  std::string text = line.dump();
+  std::fprintf(stdout, "%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DirectoryAssets final : public AssetTable {
+ public:
+  explicit DirectoryAssets(std::string dir) : dir_(std::move(dir)) {
+    if (auto text = read_file(dir_ + "/digests.json")) digests_ = json::parse(*text, nullptr, false);
+  }
+  std::optional<std::string> get(std::string_view key) const override {
+    if (key.find("..") != std::string_view::npos) return std::nullopt;
+    return read_file(dir_ + std::string(key));
+  }
+  std::vector<std::string> digests(std::string_view html_key) const override {
+    std::vector<std::string> out;
+    if (!digests_.is_object()) return out;
+    for (const auto& d : digests_.value("global", json::array())) out.push_back(d.get<std::string>());
+    auto pages = digests_.value("pages", json::object());
+    if (auto it = pages.find(std::string(html_key)); it != pages.end())
+      for (const auto& d : *it) out.push_back(d.get<std::string>());
+    return out;
+  }
+
+ private:
+  std::string dir_;
+  json digests_;
+};
+
+struct Answers {
+  std::optional<std::string> open_file, save_file, folder;
+};
+
+class ScriptedDialogs final : public shell::Dialogs {
+ public:
+  explicit ScriptedDialogs(Answers answers) : answers_(std::move(answers)) {}
+  std::optional<shell::Location> pick_folder(const shell::FolderDialogOptions& o) override {
+    return answer("folder", o.title, answers_.folder);
+  }
+  std::optional<shell::Location> open_file(const shell::OpenFileDialogOptions& o) override {
+    json filters = json::array();
+    for (const auto& f : o.filters) filters.push_back({{"name", f.name}, {"extensions", f.extensions}});
+    emit_line({{"event", "dialog-filters"}, {"filters", filters}});
+    return answer("open", o.title, answers_.open_file);
+  }
+  std::optional<shell::Location> save_file(const shell::SaveFileDialogOptions& o) override {
+    emit_line({{"event", "dialog-suggested"}, {"name", o.suggested_name}});
+    return answer("save", o.title, answers_.save_file);
+  }
+
+ private:
+  std::optional<shell::Location> answer(const char* kind, const std::string& title,
+                                        const std::optional<std::string>& path) {
+    emit_line({{"event", "dialog"}, {"kind", kind}, {"title", title}, {"on_loop_thread",
+               g_main_context_is_owner(g_main_context_default()) == TRUE}});
+    if (!path) return std::nullopt;
+    return shell::Location::from_path(*path);
+  }
+  Answers answers_;
+};
+
+// Records every policy violation from the document's first moment on.
+const char* kViolationRecorder = R"js(
+  window.__violations = [];
+  window.addEventListener('securitypolicyviolation', (e) => {
+    window.__violations.push({ directive: e.violatedDirective, blocked: e.blockedURI, sample: e.sample });
+  });
+)js";
+
+struct Host {
+  shell::AppHandle* app = nullptr;
+  shell::Window* window = nullptr;
+  shell::gtk::WindowWidgets widgets;
+  std::string pending_line;
+};
+Host host;
+
+WebKitWebView* view() { return WEBKIT_WEB_VIEW(host.widgets.web_view); }
+
+void answer(const json& id, bool ok, const json& value) {
+  emit_line({{"id", id}, {"ok", ok}, {ok ? "value" : "error", value}});
+}
+
+void on_script_done(GObject* object, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<json> id(static_cast<json*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
+  if (!value) {
+    answer(*id, false, error ? error->message : "script failed");
+    if (error) g_error_free(error);
+    return;
+  }
+  json out = nullptr;
+  if (!jsc_value_is_undefined(value)) {
+    char* text = jsc_value_to_json(value, 0);
+    if (text) out = json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  g_object_unref(value);
+  answer(*id, true, out);
+}
+
+void on_print_finished(WebKitPrintOperation* op, gpointer data) {
+  std::unique_ptr<json> id(static_cast<json*>(data));
+  answer(*id, true, true);
+  g_object_unref(op);
+}
+
+void handle(const json& request) {
+  json id = request.value("id", json(nullptr));
+  std::string op = request.value("op", "");
+  if (!host.window) return answer(id, false, "no window");
+  if (op == "eval") {
+    std::string body = request.value("script", "");
+    webkit_web_view_call_async_javascript_function(view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                   &on_script_done, new json(id));
+  } else if (op == "menu") {
+    GtkWidget* item = shell::gtk::menu_item_of(*host.window, request.value("item", ""));
+    if (!item) return answer(id, false, "no such menu item");
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    answer(id, true, true);
+  } else if (op == "predefined") {
+    static const std::map<std::string, shell::PredefinedAction> kActions{
+        {"close", shell::PredefinedAction::close_window}, {"select_all", shell::PredefinedAction::select_all},
+        {"copy", shell::PredefinedAction::copy}, {"undo", shell::PredefinedAction::undo}};
+    auto it = kActions.find(request.value("action", ""));
+    GtkWidget* item = it == kActions.end() ? nullptr : shell::gtk::predefined_item_of(*host.window, it->second);
+    if (!item) return answer(id, false, "no such predefined item");
+    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+    answer(id, true, true);
+  } else if (op == "accel") {
+    guint key = gdk_keyval_from_name(request.value("key", "").c_str());
+    int mods = 0;
+    if (request.value("ctrl", false)) mods |= GDK_CONTROL_MASK;
+    if (request.value("shift", false)) mods |= GDK_SHIFT_MASK;
+    bool taken = gtk_accel_groups_activate(G_OBJECT(host.widgets.toplevel), key, GdkModifierType(mods));
+    answer(id, true, taken);
+  } else if (op == "menu-labels") {
+    json labels = json::object();
+    GList* tops = gtk_container_get_children(GTK_CONTAINER(host.widgets.menu_bar));
+    for (GList* t = tops; t; t = t->next) {
+      json entries = json::array();
+      GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(t->data));
+      GList* items = gtk_container_get_children(GTK_CONTAINER(sub));
+      for (GList* i = items; i; i = i->next) {
+        const char* label = GTK_IS_SEPARATOR_MENU_ITEM(i->data) ? "-" : gtk_menu_item_get_label(GTK_MENU_ITEM(i->data));
+        entries.push_back(label ? label : "");
+      }
+      g_list_free(items);
+      labels[gtk_menu_item_get_label(GTK_MENU_ITEM(t->data))] = entries;
+    }
+    g_list_free(tops);
+    answer(id, true, labels);
+  } else if (op == "close") {
+    gtk_window_close(GTK_WINDOW(host.widgets.toplevel));
+    answer(id, true, true);
+  } else if (op == "zoom") {
+    answer(id, true, webkit_web_view_get_zoom_level(view()));
+  } else if (op == "listeners") {
+    answer(id, true, host.app->listener_count(request.value("event", "")));
+  } else if (op == "emit") {
+    Status sent = host.app->emit(request.value("event", ""), request.value("payload", json(nullptr)));
+    answer(id, sent.ok(), sent.ok() ? json(true) : json(sent.error()));
+  } else if (op == "snapshot") {
+    GdkWindow* w = gtk_widget_get_window(host.widgets.toplevel);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w));
+    GError* error = nullptr;
+    std::string path = request.value("path", "");
+    bool saved = pixbuf && gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr);
+    if (pixbuf) g_object_unref(pixbuf);
+    answer(id, saved, saved ? json(path) : json(error ? error->message : "no pixels"));
+    if (error) g_error_free(error);
+  } else if (op == "print-to-file") {
+    // Printing without the dialog, to a PDF file: shows that the page gets
+    // its beforeprint event first.
+    std::string path = request.value("path", "");
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    g_free(uri);
+    WebKitPrintOperation* print = webkit_print_operation_new(view());
+    webkit_print_operation_set_print_settings(print, settings);
+    g_object_unref(settings);
+    g_signal_connect(print, "finished", G_CALLBACK(on_print_finished), new json(id));
+    webkit_print_operation_print(print);
+  } else if (op == "terminate-web-process") {
+    webkit_web_view_terminate_web_process(view());
+    answer(id, true, true);
+  } else {
+    answer(id, false, "unknown op " + op);
+  }
+}
+
+gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer) {
+  gchar* line = nullptr;
+  gsize length = 0;
+  GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+  if (status == G_IO_STATUS_NORMAL && line) {
+    json request = json::parse(line, nullptr, false);
+    g_free(line);
+    if (request.is_object()) handle(request);
+    return G_SOURCE_CONTINUE;
+  }
+  g_free(line);
+  if (status == G_IO_STATUS_AGAIN) return G_SOURCE_CONTINUE;
+  (void)condition;
+  return G_SOURCE_REMOVE;  // end of input: the test is done with us
+}
+
+void on_load_changed(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED) emit_line({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
+}
+
+const char* run_kind(shell::RunEventKind kind) {
+  switch (kind) {
+    case shell::RunEventKind::ready: return "ready";
+    case shell::RunEventKind::exit_requested: return "exit_requested";
+    case shell::RunEventKind::exiting: return "exiting";
+    default: return "other";
+  }
+}
+
+void on_ready(shell::AppHandle& app) {
+  host.app = &app;
+  host.window = app.find_window("main");
+  if (!host.window) return;
+  host.widgets = shell::gtk::widgets_of(*host.window);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view());
+  WebKitUserScript* recorder = webkit_user_script_new(kViolationRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, recorder);
+  webkit_user_script_unref(recorder);
+  g_signal_connect(view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  GIOChannel* in = g_io_channel_unix_new(0);
+  g_io_add_watch(in, GIOCondition(G_IO_IN | G_IO_HUP), &on_stdin, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> assets_dir;
+  Answers answers;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    if (flag == "--assets") assets_dir = argv[i + 1];
+    else if (flag == "--open-file") answers.open_file = argv[i + 1];
+    else if (flag == "--save-file") answers.save_file = argv[i + 1];
+    else if (flag == "--folder") answers.folder = argv[i + 1];
+  }
+  std::unique_ptr<shell::Platform> platform;
+  try {
+    platform = shell::make_default_platform();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvel failed to start: %s\n", e.what());
+    return kStartupFailureCode;
+  }
+  shell::AppBuilder builder = make_app_builder(*platform);
+  builder.dialogs = std::make_shared<ScriptedDialogs>(answers);
+  auto product_commands = builder.command_handler;
+  builder.command_handler = [product_commands](shell::AppHandle& app, shell::CommandCall& call) {
+    if (call.command == "test_echo") {
+      call.reply.resolve(json{{"echo", call.args}, {"sync", true}});
+      return true;
+    }
+    if (call.command == "test_async") {
+      app.tasks().spawn([reply = std::move(call.reply), args = call.args]() mutable {
+        reply.resolve(json{{"echo", args}, {"sync", false}});
+      });
+      return true;
+    }
+    if (call.command == "test_fail") {
+      call.reply.reject("the test command failed on purpose");
+      return true;
+    }
+    return product_commands(app, call);
+  };
+  auto product_window_events = builder.window_event_handler;
+  builder.window_event_handler = [product_window_events](shell::AppHandle& app, shell::Window& w,
+                                                         shell::WindowEvent& event) {
+    product_window_events(app, w, event);
+    if (event.kind == shell::WindowEventKind::close_requested)
+      emit_line({{"event", "close-requested"}, {"cancelled", event.close_cancelled}});
+  };
+
+  std::shared_ptr<const AssetTable> assets =
+      assets_dir ? std::make_shared<DirectoryAssets>(*assets_dir) : platform->asset_table();
+  auto context = std::make_shared<const AppContext>(build_app_context(assets));
+  auto app = platform->build(std::move(builder), context);
+  if (!app) {
+    std::fprintf(stderr, "quorvel failed to start: %s\n", app.error().c_str());
+    return kStartupFailureCode;
+  }
+  int code = (*app)->run([](shell::AppHandle& handle, shell::RunEvent& event) {
+    if (event.kind == shell::RunEventKind::ready) on_ready(handle);
+    handle_run_event(handle, event);
+    emit_line({{"event", "run"}, {"kind", run_kind(event.kind)}, {"prevented", event.exit_prevented},
+               {"code", event.exit_code ? json(*event.exit_code) : json(nullptr)}});
+  });
+  end_process(code);
+}
