@@ -1,0 +1,100 @@
+#include "shell/gtk/bridge_protocol.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "shell/gtk/gtk_facilities.hpp"
+
+namespace quorvel::shell::gtk {
+namespace {
+
+constexpr const char* kKey = "00112233445566778899aabbccddeeff";
+constexpr const char* kPage = "quorvel://app/index.html";
+
+std::string message(const nlohmann::json& m) { return m.dump(); }
+
+TEST(BridgeProtocol, AcceptsOnlyWellFormedMessagesWithThisRunsKeyFromTheAppPage) {
+  nlohmann::json invoke{{"key", kKey}, {"kind", "invoke"}, {"command", "quorvel_load"}, {"args", {{"a", 1}}}};
+  auto ok = accept_message(message(invoke), kKey, kPage);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->kind, MessageKind::invoke);
+  EXPECT_EQ(ok->command, "quorvel_load");
+  EXPECT_EQ(ok->args, (nlohmann::json{{"a", 1}}));
+
+  struct Case {
+    const char* why;
+    std::string text;
+    std::string page;
+  };
+  auto with = [&](const char* field, nlohmann::json value) {
+    nlohmann::json m = invoke;
+    if (value.is_null()) m.erase(field); else m[field] = value;
+    return message(m);
+  };
+  const Case refused[] = {
+      {"wrong key", with("key", "ffeeddccbbaa99887766554433221100"), kPage},
+      {"short key", with("key", "0011"), kPage},
+      {"no key", with("key", nullptr), kPage},
+      {"key not text", with("key", 5), kPage},
+      {"no command", with("command", nullptr), kPage},
+      {"unknown kind", with("kind", "eval"), kPage},
+      {"not json", "invoke quorvel_load", kPage},
+      {"not an object", "[1]", kPage},
+      {"another site", message(invoke), "https://example.com/"},
+      {"a look-alike host", message(invoke), "quorvel://app.example/index.html"},
+      {"a local file", message(invoke), "file:///tmp/index.html"},
+      {"no page yet", message(invoke), ""},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(accept_message(c.text, kKey, c.page)) << c.why;
+
+  auto listen = accept_message(message({{"key", kKey}, {"kind", "listen"}, {"event", "quorvel-menu"}}), kKey, kPage);
+  ASSERT_TRUE(listen);
+  EXPECT_EQ(listen->kind, MessageKind::listen);
+  EXPECT_EQ(listen->event, "quorvel-menu");
+  auto facility = accept_message(
+      message({{"key", kKey}, {"kind", "facility"}, {"facility", "clipboard"}, {"operation", "write_text"}}), kKey,
+      kPage);
+  ASSERT_TRUE(facility);
+  EXPECT_EQ(facility->args, nlohmann::json::object()) << "missing arguments read as an empty object";
+}
+
+TEST(BridgeProtocol, AppAddressesAndBlobDownloads) {
+  EXPECT_TRUE(is_app_address("quorvel://app/index.html"));
+  EXPECT_TRUE(is_app_address("quorvel://app"));
+  EXPECT_FALSE(is_app_address("quorvel://apps/index.html"));
+  EXPECT_FALSE(is_app_address("blob:quorvel://app/5b1c"));
+  EXPECT_TRUE(is_app_address("blob:quorvel://app/5b1c", true));
+  EXPECT_FALSE(is_app_address("blob:https://example.com/5b1c", true));
+  EXPECT_FALSE(is_app_address("data:text/html,hi", true));
+}
+
+TEST(BridgeProtocol, KeysAndNoncesAreFreshAndWellFormed) {
+  std::string a = make_run_key(), b = make_run_key();
+  EXPECT_TRUE(std::regex_match(a, std::regex("[0-9a-f]{32}")));
+  EXPECT_NE(a, b);
+  std::string n = make_nonce();
+  EXPECT_TRUE(std::regex_match(n, std::regex("[A-Za-z0-9_-]{24}")));
+  EXPECT_NE(n, make_nonce());
+}
+
+TEST(BridgeProtocol, ScriptsCarryTextsAsLiteralsOnly) {
+  std::string script = bridge_user_script(kKey);
+  EXPECT_NE(script.find("const KEY = \"00112233445566778899aabbccddeeff\";"), std::string::npos);
+  EXPECT_NE(script.find("__QUORVEL_BRIDGE__"), std::string::npos);
+
+  std::string dispatch = event_dispatch_script(kKey, "quorvel-menu", nlohmann::json("\"); alert(1); ("));
+  // The payload is a string literal of JSON text, never code.
+  EXPECT_NE(dispatch.find(R"("\"\\\"); alert(1); (\"")"), std::string::npos) << dispatch;
+  EXPECT_EQ(answer_text(true, "{\"a\":1}"), R"({"ok":true,"value":{"a":1}})");
+  EXPECT_EQ(answer_text(false, "bad \"x\""), R"({"ok":false,"error":"bad \"x\""})");
+}
+
+TEST(FileFilters, PatternsIgnoreLetterCase) {
+  EXPECT_EQ(case_insensitive_pattern("md"), "*.[mM][dD]");
+  EXPECT_EQ(case_insensitive_pattern("mp3"), "*.[mM][pP]3");
+  EXPECT_EQ(case_insensitive_pattern("a*"), "*.[aA][*]");
+}
+
+}  // namespace
+}  // namespace quorvel::shell::gtk

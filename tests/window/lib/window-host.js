@@ -1,0 +1,127 @@
+// Starts Xvfb on a free display and the window test host (or any binary) on
+// it, with a temporary XDG home, and speaks the host's line protocol: one
+// JSON request per line in, answers and events as JSON lines out.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { createInterface } from 'node:readline';
+
+const LIMIT_MS = 30000; // a safety bound only: every wait ends on an event first
+
+export function productBinary() {
+  const binary = process.env.QUORVEL_BINARY;
+  if (!binary) throw new Error('QUORVEL_BINARY is not set (scripts/test sets it to build/quorvel)');
+  return binary;
+}
+
+export function hostBinary() {
+  return process.env.QUORVEL_WINDOW_HOST || join(dirname(productBinary()), 'quorvel-window-host');
+}
+
+export const artifactsDir = () => join(dirname(productBinary()), 'window-test-artifacts');
+
+// Xvfb with -displayfd tells us which display it took.
+export async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-nolisten', 'tcp', '-noreset'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  xvfb.stderr.on('data', (d) => { errors += d; });
+  const display = await new Promise((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
+    });
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
+  });
+  return { display, stop: () => xvfb.kill('SIGKILL') };
+}
+
+export function tempHome() {
+  const home = mkdtempSync(join(tmpdir(), 'quorvel-window-'));
+  return {
+    home,
+    env: { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') },
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  };
+}
+
+// The host process with its protocol. `events` holds every event line so far.
+export async function startHost({ args = [], env = {}, binary = hostBinary() } = {}) {
+  if (!existsSync(binary)) throw new Error(`${binary} is missing: build the project first`);
+  const xvfb = await startXvfb();
+  const home = tempHome();
+  const child = spawn(binary, args, {
+    env: { ...process.env, ...home.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...env },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  const events = [];
+  const waiters = new Set();
+  const answers = new Map();
+  let nextId = 1;
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    let message;
+    try { message = JSON.parse(line); } catch { return; }
+    if ('id' in message && answers.has(message.id)) {
+      answers.get(message.id)(message);
+      answers.delete(message.id);
+      return;
+    }
+    events.push(message);
+    for (const w of [...waiters]) w();
+  });
+
+  const bounded = (promise, what) => {
+    let timer;
+    const limit = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`no ${what} within ${LIMIT_MS} ms; stderr:\n${stderr}`)), LIMIT_MS);
+    });
+    return Promise.race([promise, limit, exited.then((e) => { throw new Error(`host ended (${e.code ?? e.signal}) before ${what}; stderr:\n${stderr}`); })]).finally(() => clearTimeout(timer));
+  };
+
+  const host = {
+    child,
+    events,
+    exited,
+    get stderr() { return stderr; },
+    // The first event (from `from` on) that matches.
+    waitFor(match, what = 'event', from = 0) {
+      return bounded(new Promise((resolve) => {
+        const check = () => {
+          const found = events.slice(from).find(match);
+          if (found) { waiters.delete(check); resolve(found); }
+        };
+        waiters.add(check);
+        check();
+      }), what);
+    },
+    async request(op, fields = {}) {
+      const id = nextId++;
+      const answer = new Promise((resolve) => answers.set(id, resolve));
+      child.stdin.write(`${JSON.stringify({ id, op, ...fields })}\n`);
+      const message = await bounded(answer, `answer to ${op}`);
+      if (!message.ok) throw new Error(`${op} failed: ${JSON.stringify(message.error)}`);
+      return message.value;
+    },
+    // Runs the body as an async function in the page; answers its value.
+    evaluate(script) { return host.request('eval', { script }); },
+    // Answers once the page finished loading `count` times.
+    loaded(count = 1) {
+      return host.waitFor(() => events.filter((e) => e.event === 'loaded').length >= count, `page load ${count}`);
+    },
+    waitExit() { return bounded(exited, 'process end'); },
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+      await exited;
+      xvfb.stop();
+      home.remove();
+    },
+    home: home.home,
+  };
+  return host;
+}

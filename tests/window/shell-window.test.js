@@ -1,0 +1,238 @@
+// The real window under Xvfb: the product's start-up on the GTK shell with
+// the embedded page, driven through the window test host.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { artifactsDir, startHost } from './lib/window-host.js';
+
+let host;
+let importFile;
+let exportFile;
+
+before(async () => {
+  const scratch = join(artifactsDir(), 'scratch');
+  mkdirSync(scratch, { recursive: true });
+  importFile = join(scratch, 'Notes.MD');
+  exportFile = join(scratch, 'exported.md');
+  writeFileSync(importFile, '\uFEFF# Notes\r\nline two\r\n');
+  writeFileSync(exportFile, 'an older, much longer content that must not survive the save');
+  host = await startHost({ args: ['--open-file', importFile, '--save-file', exportFile] });
+  await host.loaded();
+});
+
+after(async () => {
+  if (host) await host.stop();
+});
+
+const invoke = (command, args = {}) =>
+  host.evaluate(`
+    try { return { ok: true, value: await __QUORVEL_BRIDGE__.invoke(${JSON.stringify(command)}, ${JSON.stringify(args)}) }; }
+    catch (error) { return { ok: false, type: typeof error, error }; }`);
+
+// Collects the page's events named so, from now on, in window.__seen.
+const listenInPage = (event) =>
+  host.evaluate(`
+    window.__seen = window.__seen || [];
+    __QUORVEL_BRIDGE__.listen(${JSON.stringify(event)}, (e) => window.__seen.push(e));
+    return true;`);
+const seen = () => host.evaluate('return window.__seen || []');
+async function seenUntil(count) {
+  // The event goes out before the host answers; one script round later the page has it.
+  for (let i = 0; i < 50; i += 1) {
+    const list = await seen();
+    if (list.length >= count) return list;
+  }
+  return seen();
+}
+
+test('the built page loads from the embedded assets under the served policy, with no violation', async () => {
+  const page = await host.evaluate(`
+    const style = document.querySelector('style');
+    return {
+      address: location.href,
+      secure: isSecureContext,
+      violations: window.__violations,
+      bridge: typeof __QUORVEL_BRIDGE__.invoke,
+      adapter: typeof window.__QUORVEL_SHELL__,
+      engine: typeof window.QuorvelEngine,
+      nonce: style ? style.nonce : null,
+      styled: getComputedStyle(document.body).margin,
+      uuid: typeof crypto.randomUUID,
+    };`);
+  assert.equal(page.address, 'quorvel://app/index.html');
+  assert.equal(page.secure, true);
+  assert.deepEqual(page.violations, []);
+  assert.equal(page.bridge, 'function');
+  assert.equal(page.adapter, 'object', 'the adapter script (a listed file) ran');
+  assert.equal(page.engine, 'object', 'the inline engine script (a listed digest) ran');
+  assert.match(page.nonce, /^[A-Za-z0-9_-]{24}$/);
+  assert.equal(page.uuid, 'function');
+
+  const injected = await host.evaluate(`
+    const s = document.createElement('script');
+    s.textContent = 'window.__injected = true;';
+    document.head.append(s);
+    await new Promise((r) => setTimeout(r, 0));
+    return { ran: window.__injected === true, violations: window.__violations.map((v) => v.directive) };`);
+  assert.equal(injected.ran, false, 'an inline script without a listed digest is refused');
+  assert.ok(injected.violations.some((d) => d.startsWith('script-src')));
+});
+
+test('synchronous, asynchronous, failing and unknown commands round-trip', async () => {
+  assert.deepEqual(await invoke('test_echo', { a: [1, 'x'] }), { ok: true, value: { echo: { a: [1, 'x'] }, sync: true } });
+  assert.deepEqual(await invoke('test_async', { b: null }), { ok: true, value: { echo: { b: null }, sync: false } });
+  assert.deepEqual(await invoke('test_fail'), { ok: false, type: 'string', error: 'the test command failed on purpose' });
+  assert.deepEqual(await invoke('quorvel_nothing'), { ok: false, type: 'string', error: 'command quorvel_nothing not found' });
+
+  const start = await invoke('quorvel_load');
+  assert.equal(start.ok, true, JSON.stringify(start));
+  assert.equal(start.value.needs_folder, true, 'a fresh XDG home has no library folder yet');
+  const missing = await invoke('quorvel_copy', {});
+  assert.deepEqual(missing, { ok: false, type: 'string', error: 'invalid argument `text` for command quorvel_copy: missing' });
+});
+
+test('a call with a wrong or missing key is refused before any dispatch', async () => {
+  const answers = await host.evaluate(`
+    const channel = window.webkit.messageHandlers.quorvel;
+    const raw = (message) => channel.postMessage(JSON.stringify(message)).then((t) => JSON.parse(t));
+    return [
+      await raw({ key: '0123456789abcdef0123456789abcdef', kind: 'invoke', command: 'test_echo', args: {} }),
+      await raw({ kind: 'invoke', command: 'test_echo', args: {} }),
+      await channel.postMessage('not json').then((t) => JSON.parse(t)),
+    ];`);
+  for (const answer of answers) {
+    assert.deepEqual(answer, { ok: false, error: "the call was refused: it did not come from this window's page" });
+  }
+});
+
+test('the clipboard facility writes text; the dialog facility answers the chosen path', async () => {
+  const written = await host.evaluate(`return await __QUORVEL_BRIDGE__.clipboard.writeText('copied')`);
+  assert.equal(written, null);
+  const chosen = await host.evaluate(`return await __QUORVEL_BRIDGE__.dialog.open({ title: 'Pick' })`);
+  assert.equal(chosen, importFile);
+});
+
+test('the menu bar has the four menus; own items reach the page as "quorvel-menu", accelerators too', async () => {
+  const labels = await host.request('menu-labels');
+  assert.deepEqual(Object.keys(labels).sort(), ['Edit', 'File', 'Help', 'View']);
+  assert.deepEqual(labels.File, ['New', 'Open…', 'Save Working Copy', 'Export Markdown…', '-', 'Close']);
+  assert.equal(labels.View.length, 17);
+
+  await host.evaluate('window.__seen = []; return true;');
+  await listenInPage('quorvel-menu');
+  await host.request('menu', { item: 'view-read' });
+  assert.equal(await host.request('accel', { key: 's', ctrl: true, shift: true }), true);
+  const events = await seenUntil(2);
+  assert.deepEqual(events, [
+    { event: 'quorvel-menu', payload: 'view-read' },
+    { event: 'quorvel-menu', payload: 'save-as' },
+  ]);
+  // The edit items' shortcuts stay with the web view: Ctrl+A is no accelerator.
+  assert.equal(await host.request('accel', { key: 'a', ctrl: true }), false);
+});
+
+test('the zoom items and their accelerators change the web view zoom', async () => {
+  const steps = [];
+  for (let i = 0; i < 6; i += 1) {
+    await host.request('menu', { item: 'zoom-in' });
+    steps.push(await host.request('zoom'));
+  }
+  assert.deepEqual(steps, [1.1, 1.25, 1.5, 1.75, 2, 2]);
+  await host.request('menu', { item: 'zoom-out' });
+  assert.equal(await host.request('zoom'), 1.75);
+  assert.equal(await host.request('accel', { key: '0', ctrl: true }), true);
+  assert.equal(await host.request('zoom'), 1);
+  assert.equal(await host.request('accel', { key: 'plus', ctrl: true }), true);
+  assert.equal(await host.request('zoom'), 1.1);
+  await host.request('menu', { item: 'zoom-reset' });
+});
+
+test('the predefined edit items run the web view editing commands', async () => {
+  await host.evaluate(`
+    const editor = document.createElement('textarea');
+    editor.id = '__probe';
+    editor.value = 'twelve chars';
+    document.body.append(editor);
+    editor.focus();
+    editor.setSelectionRange(0, 0);
+    return true;`);
+  await host.request('predefined', { action: 'select_all' });
+  const selected = await host.evaluate(`
+    const editor = document.getElementById('__probe');
+    const range = [editor.selectionStart, editor.selectionEnd];
+    editor.remove();
+    return range;`);
+  assert.deepEqual(selected, [0, 12]);
+});
+
+test('the file commands run their scripted dialogs off the event loop', async () => {
+  const from = host.events.length;
+  const opened = await invoke('quorvel_open_file');
+  assert.deepEqual(opened, { ok: true, value: { name: 'Notes.MD', content: '\uFEFF# Notes\r\nline two\r\n' } });
+  const filters = await host.waitFor((e) => e.event === 'dialog-filters', 'filters', from);
+  assert.deepEqual(filters.filters, [{ name: 'Text & Markdown', extensions: ['txt', 'md', 'markdown'] }]);
+
+  const saved = await invoke('quorvel_save_as', { name: 'Draft.md', content: 'new text' });
+  assert.deepEqual(saved, { ok: true, value: true });
+  assert.equal(readFileSync(exportFile, 'utf8'), 'new text');
+  assert.equal((await host.waitFor((e) => e.event === 'dialog-suggested', 'suggested name', from)).name, 'Draft.md');
+  for (const dialog of host.events.filter((e) => e.event === 'dialog')) assert.equal(dialog.on_loop_thread, false);
+});
+
+test('navigation away from the page, new windows and permissions are refused', async () => {
+  await host.evaluate(`
+    const a = document.createElement('a');
+    a.href = 'https://example.invalid/';
+    document.body.append(a);
+    a.click();
+    location.href = 'file:///etc/hostname';
+    return true;`);
+  const state = await host.evaluate(`
+    const opened = window.open('quorvel://app/index.html');
+    const permission = await Notification.requestPermission().catch((e) => 'error ' + e);
+    return { address: location.href, opened: opened === null, permission, alive: typeof __QUORVEL_BRIDGE__ };`);
+  assert.deepEqual(state, { address: 'quorvel://app/index.html', opened: true, permission: 'denied', alive: 'object' });
+  assert.equal(host.events.filter((e) => e.event === 'loaded').length, 1, 'the page was never unloaded');
+});
+
+test('a screenshot of the window is kept as a test artifact', async () => {
+  const path = join(artifactsDir(), 'main-window.png');
+  assert.equal(await host.request('snapshot', { path }), path);
+  assert.ok(statSync(path).size > 1000);
+});
+
+test('a web process that dies gets the page loaded again, with a fresh style nonce', async () => {
+  const before = await host.evaluate('return document.querySelector("style").nonce');
+  const loads = host.events.filter((e) => e.event === 'loaded').length;
+  await host.request('terminate-web-process');
+  await host.loaded(loads + 1);
+  const after = await host.evaluate('return { nonce: document.querySelector("style").nonce, violations: window.__violations }');
+  assert.notEqual(after.nonce, before);
+  assert.deepEqual(after.violations, []);
+  assert.equal(await host.request('listeners', { event: 'quorvel-close' }), 1, 'only the new page\'s adapter listens');
+});
+
+test('close requests emit "quorvel-close" and the window stays; quorvel_close ends with code 0', async () => {
+  // Whatever the workspace would answer, this page keeps working.
+  await host.evaluate(`
+    Object.defineProperty(window, 'QuorvelWorkspace', { value: { prepareClose: async () => false }, configurable: true });
+    window.__seen = [];
+    return true;`);
+  await listenInPage('quorvel-close');
+  const from = host.events.length;
+  await host.request('close');
+  await host.request('predefined', { action: 'close' });
+  host.child.kill('SIGTERM');
+  await host.waitFor((e) => e.event === 'run' && e.kind === 'exit_requested', 'held-back exit', from);
+  const closes = host.events.slice(from).filter((e) => e.event === 'close-requested');
+  assert.deepEqual(closes, [{ event: 'close-requested', cancelled: true }, { event: 'close-requested', cancelled: true }]);
+  const exit = host.events.slice(from).find((e) => e.event === 'run' && e.kind === 'exit_requested');
+  assert.deepEqual(exit, { event: 'run', kind: 'exit_requested', prevented: true, code: null });
+  assert.deepEqual(await seenUntil(3), Array(3).fill({ event: 'quorvel-close', payload: null }));
+  assert.equal(await host.evaluate('return location.href'), 'quorvel://app/index.html', 'the window is still there');
+
+  host.evaluate('__QUORVEL_BRIDGE__.invoke("quorvel_close", {}); return true;').catch(() => {});
+  const end = await host.waitExit();
+  assert.deepEqual(end, { code: 0, signal: null });
+});
