@@ -49,10 +49,13 @@ export function tempHome() {
 }
 
 // The host process with its protocol. `events` holds every event line so far.
-export async function startHost({ args = [], env = {}, binary = hostBinary() } = {}) {
+// `prepare(home)` may fill the temporary home before the process starts.
+export async function startHost({ args = [], env = {}, binary = hostBinary(), prepare = null } = {}) {
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the project first`);
   const xvfb = await startXvfb();
   const home = tempHome();
+  if (prepare) prepare(home.home);
+  const spawnedAt = process.hrtime.bigint();
   const child = spawn(binary, args, {
     env: { ...process.env, ...home.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...env },
     stdio: ['pipe', 'pipe', 'pipe'],
@@ -86,6 +89,7 @@ export async function startHost({ args = [], env = {}, binary = hostBinary() } =
 
   const host = {
     child,
+    spawnedAt,
     events,
     exited,
     get stderr() { return stderr; },
