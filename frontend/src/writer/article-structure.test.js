@@ -29,6 +29,9 @@ test('article blocks', () => {
     ['~~~~\na\n~~~\n~~~~~ \n', [['code', 'a\n~~~\n', '~~~~\na\n~~~\n~~~~~ ']]],
     ['```\nopen\n\n# not a heading', [['code', 'open\n\n# not a heading\n', '```\nopen\n\n# not a heading']]],
     ['***\n___\n\n  para\r\nline\r\n', [['paragraph', '  para\nline', '  para\r\nline\r']]],
+    // Only a line feed ends a line; a line separator is part of the heading or fence line.
+    ['# Intro\u2028more', [['heading', 'Intro\u2028more', '# Intro\u2028more', 1]]],
+    ['```js\u2028x\ncode\n```', [['code', 'code\n', '```js\u2028x\ncode\n```']]],
   ];
   for (const [text, want] of cases) assert.deepEqual(blocks(text), want, JSON.stringify(text));
   assert.equal(typeof articleBlocks('3) x')[0].number, 'number');

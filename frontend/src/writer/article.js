@@ -9,8 +9,8 @@ import {
   proseQuoteRanges, structuralMarkupRanges, paragraphBreakOptions,
 } from '../engine/rules/sentences.js';
 
-const FENCE_RE = /^ {0,3}(`{3,}|~{3,})(.*)$/;
-const HEADING_RE = /^ {0,3}(#{1,6})[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$/;
+const FENCE_RE = /^ {0,3}(`{3,}|~{3,})(.*)$/s;
+const HEADING_RE = /^ {0,3}(#{1,6})[ \t]+(.*?)(?:[ \t]+#+)?[ \t]*$/s;
 const UNDERLINE_RE = /^ {0,3}(?:=+|-+)\s*$/;
 const BREAK_RE = /^ {0,3}(?:-{3,}|\*{3,}|_{3,})\s*$/;
 const QUOTE_RE = /^\s*> ?/;

@@ -89,7 +89,7 @@ export function hasStructuralMarkup(text) {
 }
 
 const BLANK_LINE_RE = /(?:\r\n|\r|\n)[ \t]*(?:\r\n|\r|\n)/g;
-const FENCE_LINE_RE = /^ {0,3}(`{3,}|~{3,})(.*)$/;
+const FENCE_LINE_RE = /^ {0,3}(`{3,}|~{3,})(.*)$/s;
 
 // Lines split at CR LF, CR or LF: start and end of each, line break excluded.
 function lineSpans(text) {

@@ -80,6 +80,10 @@ test('structural markup', () => {
   const text = 'Plain.\n\n- item\r\n\r\nPlain again.\n```\ncode\n\nmore\n```\nTail.\n~~~\nopen';
   const ranges = structuralMarkupRanges(text).map((r) => text.slice(r.from, r.to));
   assert.deepEqual(ranges, ['- item', 'Plain again.\n```\ncode', 'more\n```\nTail.\n~~~\nopen', '```\ncode\n\nmore\n```', '~~~\nopen']);
+  // A line separator in a fence line's rest is part of that line.
+  const separated = 'A.\n```js\u2028\ncode\n\nmore\n```';
+  assert.deepEqual(structuralMarkupRanges(separated).map((r) => separated.slice(r.from, r.to)),
+    ['A.\n```js\u2028\ncode', 'more\n```', '```js\u2028\ncode\n\nmore\n```']);
 });
 
 test('paragraph break options', () => {
