@@ -18,22 +18,23 @@ struct Range {
   double high;
 };
 // Inclusive ranges of the six thresholds, in field order.
-constexpr std::array<Range, 6> threshold_ranges = {
+constexpr std::array<Range, 6> THRESHOLD_RANGES = {
     Range{1, 35}, Range{5, 100}, Range{8, 150}, Range{1, 30}, Range{2, 35}, Range{5, 100}};
 
-constexpr std::array<std::string_view, 9> rule_ids = {
+constexpr std::array<std::string_view, 9> RULE_IDS = {
     "passive", "adverb", "intensifier", "wordiness", "filler", "simpler", "repeated", "todo", "hedge"};
 
 // What a profile's left-out thresholds count as in the order check; these are
 // the analysis engine's presets.
 struct OrderDefaults {
+  std::string_view profile;
   double yellowWords;
   double redWords;
   double yellowGrade;
   double redGrade;
 };
-constexpr OrderDefaults clear_order_defaults{25, 40, 12, 16};
-constexpr OrderDefaults essay_order_defaults{35, 55, 14, 18};
+constexpr std::array<OrderDefaults, 2> PROFILE_ORDER_DEFAULTS = {
+    OrderDefaults{"clear", 25, 40, 12, 16}, OrderDefaults{"essay", 35, 55, 14, 18}};
 
 constexpr std::array<std::string_view, 2> profile_keys = {"clear", "essay"};
 constexpr std::array<std::string_view, 5> dialects = {"american", "british", "canadian", "australian", "indian"};
@@ -207,7 +208,7 @@ bool in_range(const std::optional<double>& value, Range range) {
 }
 
 bool rule_setting_allowed(std::string_view rule, const json& setting) {
-  if (!one_of(rule_ids, rule)) return false;
+  if (!one_of(RULE_IDS, rule)) return false;
   if (setting.is_boolean()) return true;
   if (!setting.is_string()) return false;
   const auto& text = setting.get_ref<const std::string&>();
@@ -221,14 +222,16 @@ ValidationError check_profile(const std::string& key, const ProfileSettings& pro
       &profile.targetGrade, &profile.yellowWords, &profile.redWords,
       &profile.yellowGrade, &profile.redGrade,    &profile.minGradeWords};
   for (std::size_t i = 0; i < thresholds.size(); ++i) {
-    if (!in_range(*thresholds[i], threshold_ranges[i])) return "Invalid article profile threshold";
+    if (!in_range(*thresholds[i], THRESHOLD_RANGES[i])) return "Invalid article profile threshold";
   }
   if (profile.rules) {
     for (const auto& [rule, setting] : profile.rules->items()) {
       if (!rule_setting_allowed(rule, setting)) return "Unsupported article rule setting";
     }
   }
-  const OrderDefaults& defaults = key == "clear" ? clear_order_defaults : essay_order_defaults;
+  // The key is "clear" or "essay" by now.
+  const OrderDefaults& defaults =
+      key == PROFILE_ORDER_DEFAULTS[0].profile ? PROFILE_ORDER_DEFAULTS[0] : PROFILE_ORDER_DEFAULTS[1];
   const double yellow_words = profile.yellowWords.value_or(defaults.yellowWords);
   const double red_words = profile.redWords.value_or(defaults.redWords);
   const double yellow_grade = profile.yellowGrade.value_or(defaults.yellowGrade);
