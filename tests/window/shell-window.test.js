@@ -196,6 +196,35 @@ test('navigation away from the page, new windows and permissions are refused', a
   assert.equal(host.events.filter((e) => e.event === 'loaded').length, 1, 'the page was never unloaded');
 });
 
+test('a blob: download of the page still works', async () => {
+  const from = host.events.length;
+  await host.evaluate(`
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['# exported\\n'], { type: 'text/markdown' }));
+    a.download = 'export-fallback.md';
+    document.body.append(a);
+    a.click();
+    a.remove();
+    return true;`);
+  const done = await host.waitFor((e) => e.event === 'download' || e.event === 'download-failed', 'download', from);
+  assert.equal(done.event, 'download', JSON.stringify(done));
+  assert.match(done.path, /export-fallback.*\.md$/);
+  assert.equal(readFileSync(done.path, 'utf8'), '# exported\n');
+  assert.equal(await host.evaluate('return location.href'), 'quorvel://app/index.html');
+});
+
+test("the page's OK/Cancel and text questions get the writer's answers before it goes on", async () => {
+  await host.request('answer-questions', { confirm: false, prompt: 'New title' });
+  const first = await host.evaluate(`return [confirm('Replace the working material?'), prompt('Rename', 'Old title')]`);
+  assert.deepEqual(first, [false, 'New title']);
+  await host.request('answer-questions', { confirm: true, prompt: null });
+  const second = await host.evaluate(`return [confirm('Reset the dismissals?'), prompt('Rename', 'Old title')]`);
+  assert.deepEqual(second, [true, null]);
+  const asked = host.events.filter((e) => e.event === 'question');
+  assert.deepEqual(asked.map((e) => e.message), ['Replace the working material?', 'Rename', 'Reset the dismissals?', 'Rename']);
+  assert.equal(asked[1].prefill, 'Old title');
+});
+
 test('a screenshot of the window is kept as a test artifact', async () => {
   const path = join(artifactsDir(), 'main-window.png');
   assert.equal(await host.request('snapshot', { path }), path);

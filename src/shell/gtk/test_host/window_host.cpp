@@ -110,6 +110,15 @@ const char* kViolationRecorder = R"js(
   });
 )js";
 
+// The page's OK/Cancel and text questions, answered as the test asked
+// (`answer-questions`); the product leaves them to WebKit's own dialogs.
+struct QuestionAnswers {
+  bool confirm = false;
+  std::optional<std::string> prompt;
+  bool set = false;
+};
+QuestionAnswers questions;
+
 struct Host {
   shell::AppHandle* app = nullptr;
   shell::Window* window = nullptr;
@@ -228,6 +237,13 @@ void handle(const json& request) {
     g_object_unref(settings);
     g_signal_connect(print, "finished", G_CALLBACK(on_print_finished), new json(id));
     webkit_print_operation_print(print);
+  } else if (op == "answer-questions") {
+    questions.set = true;
+    questions.confirm = request.value("confirm", false);
+    questions.prompt = request.contains("prompt") && request["prompt"].is_string()
+                           ? std::optional<std::string>(request["prompt"].get<std::string>())
+                           : std::nullopt;
+    answer(id, true, true);
   } else if (op == "terminate-web-process") {
     webkit_web_view_terminate_web_process(view());
     answer(id, true, true);
@@ -250,6 +266,35 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer) {
   if (status == G_IO_STATUS_AGAIN) return G_SOURCE_CONTINUE;
   (void)condition;
   return G_SOURCE_REMOVE;  // end of input: the test is done with us
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+  const char* destination = webkit_download_get_destination(download);
+  char* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
+  emit_line({{"event", "download"}, {"path", path ? path : ""}});
+  g_free(path);
+}
+
+void on_download_failed(WebKitDownload*, GError* error, gpointer) {
+  emit_line({{"event", "download-failed"}, {"error", error ? error->message : ""}});
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+}
+
+
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  if (!questions.set) return FALSE;
+  WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  emit_line({{"event", "question"}, {"message", webkit_script_dialog_get_message(dialog)},
+             {"prefill", type == WEBKIT_SCRIPT_DIALOG_PROMPT ? webkit_script_dialog_prompt_get_default_text(dialog) : ""}});
+  if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, questions.confirm);
+  // A prompt left without a text is a dismissed one: the page gets null.
+  if (type == WEBKIT_SCRIPT_DIALOG_PROMPT && questions.prompt)
+    webkit_script_dialog_prompt_set_text(dialog, questions.prompt->c_str());
+  return TRUE;
 }
 
 void on_load_changed(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
@@ -276,6 +321,8 @@ void on_ready(shell::AppHandle& app) {
   webkit_user_content_manager_add_script(content, recorder);
   webkit_user_script_unref(recorder);
   g_signal_connect(view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view(), "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  g_signal_connect(webkit_web_view_get_context(view()), "download-started", G_CALLBACK(on_download_started), nullptr);
   GIOChannel* in = g_io_channel_unix_new(0);
   g_io_add_watch(in, GIOCondition(G_IO_IN | G_IO_HUP), &on_stdin, nullptr);
 }
