@@ -1,0 +1,94 @@
+// The plain web page's store: one draft and the preferences in local
+// storage, the draft with three backup slots, newest first. `storage` is a
+// Storage-like object whose every call may throw (blocked or full storage).
+
+export const LS_DOC = 'quorvel.doc.v1';
+export const LS_PREFS = 'quorvel.prefs.v1';
+export const LS_BACKUPS = Object.freeze(['quorvel.backup.v1a', 'quorvel.backup.v1b', 'quorvel.backup.v1c']);
+const LS_OLD_BACKUP = 'quorvel.backup.v1';
+const DRAFT_KEYS = [LS_DOC, ...LS_BACKUPS];
+const CLEARED_KEYS = [LS_DOC, LS_PREFS, ...LS_BACKUPS, LS_OLD_BACKUP];
+
+// A stored text is a draft when it is JSON whose `body` is a text.
+export function parseDoc(text) {
+  if (typeof text !== 'string') return null;
+  try {
+    const value = JSON.parse(text);
+    return value !== null && typeof value === 'object' && typeof value.body === 'string' ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+function readOrNull(storage, key) {
+  try {
+    return storage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+export function loadWeb(storage) {
+  let prefs = null;
+  try {
+    const text = storage.getItem(LS_PREFS);
+    if (text !== null) prefs = JSON.parse(text);
+  } catch {
+    prefs = null;
+  }
+  const values = DRAFT_KEYS.map((key) => readOrNull(storage, key));
+  const found = values.findIndex((text) => parseDoc(text) !== null);
+  if (found >= 0) return { doc: parseDoc(values[found]), prefs, recovered: found > 0, corrupt: false };
+  // A stored draft of which nothing can be read is reported whether or not
+  // preferences are stored: the writer must hear of it before writing.
+  const corrupt = values.some((text) => text !== null);
+  return { doc: null, prefs, recovered: false, corrupt };
+}
+
+// Writes the draft and rotates the earlier drafts into the backup slots.
+// Throws when the history cannot be read or the main key cannot be written;
+// a failing rotation ends quietly, the new main copy standing.
+export function writeDraft(storage, article) {
+  const history = DRAFT_KEYS.map((key) => storage.getItem(key)).filter((text) => parseDoc(text) !== null);
+  storage.setItem(LS_DOC, JSON.stringify(article));
+  try {
+    for (let slot = Math.min(history.length, LS_BACKUPS.length) - 1; slot >= 0; slot -= 1) {
+      storage.setItem(LS_BACKUPS[slot], history[slot]);
+    }
+  } catch {
+    // The new main copy is the point of durability; older slots stay as they were.
+  }
+}
+
+export function writePrefs(storage, storedPrefs) {
+  storage.setItem(LS_PREFS, JSON.stringify(storedPrefs));
+}
+
+function clearStatus(failed, removed) {
+  if (failed.length === 0) return 'complete';
+  return removed.length > 0 ? 'partial' : 'failed';
+}
+
+export function clearWeb(storage) {
+  const removed = [];
+  const failed = [];
+  const unknown = [];
+  for (const key of CLEARED_KEYS) {
+    let held;
+    try {
+      held = storage.getItem(key) !== null;
+    } catch {
+      unknown.push(key);
+      failed.push(`${key}: contents could not be checked; removal not attempted`);
+      continue;
+    }
+    if (!held) continue;
+    try {
+      storage.removeItem(key);
+      removed.push(key);
+    } catch (error) {
+      failed.push(`${key}: ${(error && error.message) || 'removal failed'}`);
+    }
+  }
+  return { status: clearStatus(failed, removed), removed, failed, unknown };
+}
