@@ -50,13 +50,21 @@ bool is_directory_entry(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// A failure of the "articles" folder itself. Its files may already be gone,
+// so the clear never counts as having removed nothing.
+void folder_failure(const fs::path& articles, int err, ClearReport& report) {
+  report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(err) +
+                                "; some children may have been removed");
+}
+
 // Removes the store's files in "articles", then the folder itself when
-// nothing else is left in it.
-void clear_articles_folder(const fs::path& articles, ClearReport& report) {
+// nothing else is left in it. False when the folder itself failed.
+bool clear_articles_folder(const fs::path& articles, ClearReport& report) {
   struct stat info {};
   if (::lstat(articles.c_str(), &info) != 0) {
-    if (errno != ENOENT) report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(errno));
-    return;
+    if (errno == ENOENT) return true;
+    folder_failure(articles, errno, report);
+    return false;
   }
   std::vector<fs::path> ours;
   std::vector<fs::path> theirs;
@@ -68,8 +76,8 @@ void clear_articles_folder(const fs::path& articles, ClearReport& report) {
     (store_file ? ours : theirs).push_back(path);
   }
   if (ec) {
-    report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(ec.value()));
-    return;
+    folder_failure(articles, ec.value(), report);
+    return false;
   }
   std::sort(ours.begin(), ours.end(), PathOrder{});
   std::sort(theirs.begin(), theirs.end(), PathOrder{});
@@ -77,15 +85,16 @@ void clear_articles_folder(const fs::path& articles, ClearReport& report) {
   const std::size_t failures_before = report.items.failed.size();
   for (const fs::path& path : ours) remove_file_reporting(path, report.items);
   for (const fs::path& path : theirs) report.kept.push_back(path_display_text(path));
-  if (!theirs.empty() || report.items.failed.size() != failures_before) return;
+  if (!theirs.empty() || report.items.failed.size() != failures_before) return true;
 
   // rmdir for the folder; unlink when "articles" is a link to a folder.
   const int rc = S_ISLNK(info.st_mode) ? ::unlink(articles.c_str()) : ::rmdir(articles.c_str());
-  if (rc == 0) {
-    report.items.removed.push_back(path_display_text(articles));
-  } else if (errno != ENOENT) {
-    report.items.failed.push_back(path_display_text(articles) + ": " + os_error_text(errno));
+  if (rc == 0 || errno == ENOENT) {
+    if (rc == 0) report.items.removed.push_back(path_display_text(articles));
+    return true;
   }
+  folder_failure(articles, errno, report);
+  return false;
 }
 
 // The legacy draft files, "prefs.json" and the draft pointer of folder X,
@@ -136,8 +145,9 @@ Result<ClearReport> clear_all_data(const PathResolver& folders) {
 
   ClearReport report;
   PathSet files;
+  bool folder_failed = false;
   for (const fs::path& folder : list) {
-    clear_articles_folder(articles_folder(folder), report);
+    if (!clear_articles_folder(articles_folder(folder), report)) folder_failed = true;
     add_folder_files(folder, report, files);
   }
   for (const fs::path& path : files) remove_file_reporting(path, report.items);
@@ -146,7 +156,9 @@ Result<ClearReport> clear_all_data(const PathResolver& folders) {
     remove_file_reporting(*pointer, report.items);
     remove_file_reporting(temporary_path_for(*pointer), report.items);
   }
-  report.status = report.items.failed.empty() ? "complete" : report.items.removed.empty() ? "failed" : "partial";
+  report.status = report.items.failed.empty()                         ? "complete"
+                  : report.items.removed.empty() && !folder_failed ? "failed"
+                                                                   : "partial";
   return report;
 }
 

@@ -125,14 +125,16 @@ TEST(ClearLocalData, FailuresKeepThePointerAndSetTheStatus) {
   EXPECT_TRUE(fs::exists(f.pointer()));
 }
 
-TEST(ClearLocalData, ArticlesAsAPlainFileIsAFailure) {
+TEST(ClearLocalData, AFailedArticlesFolderNeverCountsAsNothingRemoved) {
   StoreFolders f;
-  fs::create_directories(f.default_library());
+  f.configure(f.default_library());
   write_bytes(f.default_library() / "articles", "x");
   const ClearReport report = clear(f);
-  EXPECT_EQ(report.status, "failed");
-  EXPECT_EQ(report.items.failed,
-            (Texts{(f.default_library() / "articles").string() + ": " + os_error_text(ENOTDIR)}));
+  EXPECT_EQ(report.status, "partial");
+  EXPECT_TRUE(report.items.removed.empty());
+  EXPECT_EQ(report.items.failed, (Texts{(f.default_library() / "articles").string() + ": " +
+                                        os_error_text(ENOTDIR) + "; some children may have been removed"}));
+  EXPECT_TRUE(fs::exists(f.pointer()));
 }
 
 TEST(ClearLocalData, ABrokenConfigurationRemovesNothing) {
