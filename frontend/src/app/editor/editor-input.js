@@ -1,0 +1,160 @@
+// The editor's input: every change of the textarea becomes the next
+// canonical body, the working material follows it, and the article is marked
+// changed; the canonical undo list follows the editor's own undo and redo.
+import { edRemap } from '../../writer/editorial.js';
+import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
+import { byId } from '../dom.js';
+import { page } from '../page-state.js';
+import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
+import { reviewHooks } from '../review/review-hooks.js';
+import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
+import { renderBackdrop, syncScroll } from './backdrop.js';
+import { canonicalInput, createCanonicalUndo } from './canonical-undo.js';
+import { freshDoc } from '../persist/articles.js';
+
+// The undo list of the open article, with the page edit announced last.
+export const editorUndo = createCanonicalUndo();
+
+export const editorElement = () => byId("editor");
+
+export const displayText = (body) => tsDisplay(body);
+export const sourceOffset = (offset) => tsSourceOffset(page.state.body, offset);
+export const displayOffset = (offset) => tsDisplayOffset(page.state.body, offset);
+
+function editedNow() {
+  page.state.updatedAt = new Date().toISOString();
+  markDirty();
+}
+
+export function updateSampleVisibility() {
+  byId("btnSample").hidden = editorElement().value !== '';
+}
+
+export function onTextInput(event) {
+  page.localDataCleared = false;
+  invalidateAnalysis();
+  const editor = editorElement();
+  renderBackdrop(null);
+  const before = page.state.body;
+  const canonical = canonicalInput(editorUndo, before, editor.value, event && event.inputType);
+  if (!editorialProblem(page.state)) edRemap(page.state, before, canonical);
+  page.state.body = canonical;
+  editedNow();
+  setSaveState(page.prefs.privateSession ? 'Private session — not saved' : 'Editing…');
+  updateSampleVisibility();
+  reviewHooks.recomputeFind();
+  scheduleAnalysis();
+  scheduleSave();
+}
+
+// Replaces the selection [from, to) (display offsets) through the web
+// view's editing command, so the change joins the native undo history.
+// `pending` ({ before, after }) names the exact canonical result. Answers
+// whether the command made the change.
+export function undoableEdit(from, to, text, pending) {
+  const editor = editorElement();
+  editor.focus();
+  editor.setSelectionRange(from, to);
+  editorUndo.pending = pending || null;
+  try {
+    return text === '' ? document.execCommand('delete') : document.execCommand('insertText', false, text);
+  } catch {
+    return false;
+  } finally {
+    editorUndo.pending = null;
+  }
+}
+
+function insertPlainText(editor, text) {
+  let done = false;
+  try {
+    done = document.execCommand('insertText', false, text);
+  } catch {
+    done = false;
+  }
+  if (done) return;
+  const { selectionStart: start, selectionEnd: end } = editor;
+  try {
+    editor.setRangeText(text, start, end, 'end');
+  } catch {
+    editor.value = editor.value.slice(0, start) + text + editor.value.slice(end);
+    editor.setSelectionRange(start + text.length, start + text.length);
+  }
+}
+
+function onPaste(event) {
+  if (!event.clipboardData) return;
+  event.preventDefault();
+  const text = event.clipboardData.getData('text/plain');
+  // Nothing to insert (an image only): the selection must stay.
+  if (!text) return;
+  insertPlainText(editorElement(), text);
+  onTextInput();
+}
+
+function onCompositionStart() {
+  page.composing = true;
+  cancelScheduledAnalysis();
+}
+
+function onCompositionEnd() {
+  page.composing = false;
+  scheduleAnalysis();
+}
+
+function onTitleInput() {
+  page.localDataCleared = false;
+  invalidateAnalysis();
+  page.state.title = byId("docTitle").value;
+  editedNow();
+  setSaveState('Editing…');
+  scheduleSave();
+  scheduleAnalysis();
+}
+
+let resizeObserver = null;
+
+function attachEditor(editor) {
+  editor.addEventListener('input', onTextInput);
+  editor.addEventListener('paste', onPaste);
+  editor.addEventListener('compositionstart', onCompositionStart);
+  editor.addEventListener('compositionend', onCompositionEnd);
+  editor.addEventListener('scroll', syncScroll);
+  for (const type of ['select', 'keyup', 'mouseup', 'blur']) {
+    editor.addEventListener(type, () => reviewHooks.updateWordCount());
+  }
+  if (resizeObserver) resizeObserver.observe(editor);
+}
+
+// Puts an article into the editor. The textarea is replaced, so that its
+// native undo history (which a value change keeps) cannot reach back into
+// the previous article.
+export function loadIntoEditor(article) {
+  cancelScheduledAnalysis();
+  resetForLoadedText();
+  page.state = article;
+  const old = editorElement();
+  const fresh = old.cloneNode(false);
+  fresh.value = tsDisplay(article.body);
+  if (resizeObserver) resizeObserver.unobserve(old);
+  old.replaceWith(fresh);
+  attachEditor(fresh);
+  editorUndo.list = [article.body];
+  editorUndo.index = 0;
+  editorUndo.pending = null;
+  byId("docTitle").value = article.title;
+  renderBackdrop(null);
+  updateSampleVisibility();
+}
+
+export function wireEditor() {
+  if (!page.state) page.state = freshDoc();
+  if (typeof ResizeObserver === 'function') resizeObserver = new ResizeObserver(syncScroll);
+  attachEditor(editorElement());
+  byId("docTitle").addEventListener('input', onTitleInput);
+  window.addEventListener('resize', syncScroll);
+  editorUndo.list = [page.state.body];
+  editorUndo.index = 0;
+  updateSampleVisibility();
+  syncScroll();
+}

@@ -1,0 +1,218 @@
+// When an analysis pass runs and where: in the analysis worker, or on the
+// page's main thread after 2,000 ms of silence or once the worker failed.
+// Every pass belongs to a text revision; an answer for any revision but the
+// current one is dropped, so the review never shows notes for old text.
+import { analysisPass } from '../../analysis-worker/analysis-pass.js';
+import { byId } from '../dom.js';
+import { page } from '../page-state.js';
+import { renderBackdrop } from '../editor/backdrop.js';
+import { scheduleSave } from '../saving-seam.js';
+import { disableNoteControls, focusWithin, inspector, renderIssues, showReviewUnavailable } from './inspector.js';
+import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
+import { mergeProofreading } from './proofreading-merge.js';
+import { reviewHooks } from './review-hooks.js';
+
+export const ANALYSIS_DELAY_MS = 150;
+export const WORKER_SILENCE_MS = 2000;
+export const LARGE_DOCUMENT_UNITS = 100000;
+
+export const analysis = {
+  currentRev: 0,
+  lastWorkerRev: 0,
+  analysisFailureRev: -1,
+  proofreadingRequestRev: -1,
+  lastAnalysis: null,
+  worker: null,
+  workerOK: false,
+  debounceTimer: null,
+};
+
+const editorText = () => byId("editor").value;
+const engine = () => globalThis.QuorvelEngine;
+const live = (rev) => rev === analysis.currentRev && analysis.analysisFailureRev !== rev;
+
+function setProofreadingStatus(text) {
+  byId("proofreadingStatus").textContent = text;
+}
+
+function buildRequest(revision) {
+  return buildAnalyzeRequest({ text: editorText(), article: page.state, prefs: page.prefs, revision });
+}
+
+function onWorkerReply(event) {
+  const reply = (event && event.data) || {};
+  if (reply.rev !== analysis.lastWorkerRev || reply.rev !== analysis.currentRev) return;
+  if (analysis.analysisFailureRev === reply.rev) return;
+  if (!reply.ok) {
+    failAnalysis(reply.rev);
+    return;
+  }
+  try {
+    receiveAnalysis(reply.result);
+  } catch {
+    failAnalysis(reply.rev);
+  }
+}
+
+function onWorkerError() {
+  analysis.workerOK = false;
+  // Only the current request's failure is re-run; an older one never fails newer writing.
+  if (live(analysis.lastWorkerRev)) analyzeMainThread();
+}
+
+export function startWorker() {
+  const source = globalThis.QuorvelWorkerSrc;
+  if (typeof Worker !== 'function' || typeof Blob !== 'function' || typeof source !== 'string') return;
+  try {
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    analysis.worker = new Worker(url);
+    analysis.worker.addEventListener('message', onWorkerReply);
+    analysis.worker.addEventListener('error', onWorkerError);
+    analysis.workerOK = true;
+  } catch {
+    analysis.worker = null;
+    analysis.workerOK = false;
+  }
+}
+
+export function cancelScheduledAnalysis() {
+  clearTimeout(analysis.debounceTimer);
+  analysis.debounceTimer = null;
+}
+
+export function scheduleAnalysis() {
+  if (page.composing) return;
+  cancelScheduledAnalysis();
+  analysis.debounceTimer = setTimeout(runAnalysis, ANALYSIS_DELAY_MS);
+}
+
+export function invalidateAnalysis() {
+  analysis.currentRev += 1;
+  analysis.lastAnalysis = null;
+  byId("issues").setAttribute('aria-busy', 'true');
+  disableNoteControls();
+  setProofreadingStatus(page.prefs.spelling || page.prefs.grammar
+    ? 'Review will update after this edit.'
+    : 'Spelling and grammar checks are off.');
+  reviewHooks.outlineBusy(true);
+}
+
+// Loading another article: nothing computed for the previous text may render.
+export function resetForLoadedText() {
+  cancelScheduledAnalysis();
+  analysis.currentRev += 1;
+  analysis.lastAnalysis = null;
+}
+
+export function updateLargeDocNotice() {
+  const notice = byId("docNotice");
+  if (editorText().length > LARGE_DOCUMENT_UNITS) {
+    notice.textContent = 'Large document: analysis may lag behind typing. Typing itself stays responsive; Copy and Download always work.';
+    notice.hidden = false;
+  } else {
+    notice.hidden = true;
+    notice.textContent = '';
+  }
+}
+
+export function runAnalysis() {
+  analysis.currentRev += 1;
+  const rev = analysis.currentRev;
+  updateLargeDocNotice();
+  const request = buildRequest(rev);
+  if (!analysis.workerOK) {
+    analyzeMainThread(request, rev);
+    return;
+  }
+  analysis.lastWorkerRev = rev;
+  try {
+    analysis.worker.postMessage(request);
+  } catch {
+    analysis.workerOK = false;
+    analyzeMainThread(request, rev);
+  }
+  setTimeout(() => {
+    if (!live(rev)) return;
+    if (analysis.lastAnalysis && analysis.lastAnalysis.textRevision >= rev) return;
+    // Its engine result already came and waits for proofreading.
+    if (analysis.proofreadingRequestRev === rev) return;
+    analyzeMainThread(request, rev);
+  }, WORKER_SILENCE_MS);
+}
+
+export function analyzeMainThread(request, revision) {
+  const rev = revision === undefined ? analysis.currentRev : revision;
+  if (!live(rev)) return;
+  try {
+    const result = analysisPass(engine(), request || buildRequest(rev));
+    if (rev === analysis.currentRev) receiveAnalysis(result);
+  } catch {
+    failAnalysis(rev);
+  }
+}
+
+function checkLabel(prefs) {
+  if (prefs.spelling && prefs.grammar) return 'Spelling and grammar';
+  return prefs.spelling ? 'Spelling' : 'Grammar';
+}
+
+function proofreadingSkip(result) {
+  if (!globalThis.QuorvelProofreader) return 'Spelling and grammar are unavailable in this build.';
+  if (!page.prefs.spelling && !page.prefs.grammar) return 'Spelling and grammar checks are off.';
+  const language = result.metrics && result.metrics.language;
+  if (language && language.englishLikely === false) return 'English spelling and grammar checks are paused for this text.';
+  return '';
+}
+
+export function receiveAnalysis(result) {
+  const rev = result.textRevision;
+  if (!live(rev)) return;
+  const skip = proofreadingSkip(result);
+  if (skip) {
+    setProofreadingStatus(skip);
+    renderAnalysis(result);
+    return;
+  }
+  if (analysis.proofreadingRequestRev === rev) return;
+  analysis.proofreadingRequestRev = rev;
+  const label = checkLabel(page.prefs);
+  setProofreadingStatus(`Checking ${label.toLowerCase()} offline…`);
+  const request = buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs });
+  Promise.resolve()
+    .then(() => globalThis.QuorvelProofreader.check(request))
+    .then((notes) => {
+      if (!live(rev)) return;
+      result.issues = mergeProofreading(result.issues, Array.isArray(notes) ? notes : []);
+      setProofreadingStatus(`${label} checked offline.`);
+      renderAnalysis(result);
+    })
+    .catch(() => {
+      if (rev !== analysis.currentRev) return;
+      setProofreadingStatus('Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.');
+      failAnalysis(rev);
+    });
+}
+
+export function renderAnalysis(result) {
+  if (!live(result.textRevision)) return;
+  byId("allNotes").disabled = false;
+  analysis.lastAnalysis = result;
+  reviewHooks.prepareNotes(result);
+  reviewHooks.renderOutline(result);
+  reviewHooks.renderMetrics(result);
+  renderIssues(result);
+  renderBackdrop(inspector.activeNote);
+  if (page.dirty) scheduleSave();
+  reviewHooks.announce();
+}
+
+export function failAnalysis(rev) {
+  if (rev !== analysis.currentRev) return;
+  analysis.analysisFailureRev = rev;
+  analysis.lastAnalysis = null;
+  const focus = focusWithin();
+  showReviewUnavailable();
+  if (focus === 'notes') byId("issues").focus();
+  reviewHooks.clearReview();
+  renderBackdrop(null);
+}

@@ -1,0 +1,153 @@
+// What the review inspector shows, as pure functions over the rendered
+// result and the article: the reviewer's notes, the groups, the category
+// counts, the active note and the coverage line.
+
+export const CAT_LABEL = Object.freeze({
+  spelling: 'Spelling',
+  grammar: 'Grammar',
+  sentence: 'Sentence length',
+  passive: 'Passive voice',
+  adverb: 'Adverb',
+  wordiness: 'Wordiness',
+  hedge: 'Hedge',
+  simpler: 'Simpler word',
+  repeated: 'Repeated word',
+  paragraph: 'Paragraph',
+  length: 'Length',
+  todo: 'Placeholder',
+  structure: 'Structure',
+});
+
+export const REVIEWER_LABEL = Object.freeze({ clarity: 'Clarity', proofread: 'Proofread', structure: 'Structure' });
+
+export const categoryLabel = (category) => (Object.hasOwn(CAT_LABEL, category) ? CAT_LABEL[category] : 'Structure');
+
+const PROOFREAD_CATEGORIES = new Set(['spelling', 'grammar', 'repeated', 'todo']);
+const STRUCTURE_CATEGORIES = new Set(['paragraph', 'length']);
+
+export function reviewerNotes(result, reviewer, ignoredRuleIds) {
+  const ignored = new Set(ignoredRuleIds || []);
+  const issues = result.issues || [];
+  let notes;
+  if (reviewer === 'proofread') notes = issues.filter((n) => PROOFREAD_CATEGORIES.has(n.category));
+  else if (reviewer === 'structure') {
+    const report = (result.structure && result.structure.issues) || [];
+    notes = [...report, ...issues.filter((n) => STRUCTURE_CATEGORIES.has(n.category))];
+  } else notes = issues.filter((n) => !PROOFREAD_CATEGORIES.has(n.category) && !STRUCTURE_CATEGORIES.has(n.category));
+  return notes.filter((n) => !ignored.has(n.ruleId));
+}
+
+// isKept: note -> boolean. Prompts that are kept go to the kept group only.
+export function splitGroups(candidates, isKept) {
+  const groups = { remaining: [], prompts: [], dismissed: [] };
+  for (const note of candidates) {
+    if (isKept(note)) groups.dismissed.push(note);
+    else if (note.prompt) groups.prompts.push(note);
+    else groups.remaining.push(note);
+  }
+  return groups;
+}
+
+// [{ category, count }] in the order of each category's first note.
+export function categoryCounts(list) {
+  const counts = new Map();
+  for (const note of list) {
+    const category = note.category || 'structure';
+    counts.set(category, (counts.get(category) || 0) + 1);
+  }
+  return [...counts].map(([category, count]) => ({ category, count }));
+}
+
+export function filterByCategory(list, filter) {
+  return filter === 'all' ? list : list.filter((n) => (n.category || 'structure') === filter);
+}
+
+// Index of the note to show: the one of the same rule and text nearest to
+// the active note, else the first that ends at or after the position.
+export function chooseActive(list, activeNote, caret) {
+  if (!list.length) return -1;
+  const position = activeNote && typeof activeNote.from === 'number' ? activeNote.from : caret || 0;
+  if (activeNote && activeNote.ruleId) {
+    let best = -1;
+    list.forEach((note, i) => {
+      if (note.ruleId !== activeNote.ruleId || note.exactText !== activeNote.exactText) return;
+      if (best === -1 || Math.abs(note.from - position) < Math.abs(list[best].from - position)) best = i;
+    });
+    if (best !== -1) return best;
+  }
+  const after = list.findIndex((note) => note.to >= position);
+  return after === -1 ? 0 : after;
+}
+
+export function truncate(text, n) {
+  const flat = String(text).replace(/\s+/g, ' ');
+  return flat.length > n ? `${flat.slice(0, n - 1)}…` : flat;
+}
+
+// The engine's own test for whether a rule is on; hedge only at "note" and "strict".
+export function ruleEnabled(config, ruleId, ignoredRuleIds) {
+  const setting = config && config.rules ? config.rules[ruleId] : undefined;
+  if ((ignoredRuleIds || []).includes(ruleId)) return false;
+  if (ruleId === 'hedge') return setting === 'note' || setting === 'strict';
+  return setting === true || setting === 'normal' || setting === 'strict';
+}
+
+const CLARITY_CHECKS = [
+  ['wordiness', 'wordiness'], ['optional openings', 'filler'], ['word choice', 'simpler'],
+  ['adverbs', 'adverb'], ['intensifiers', 'intensifier'], ['passive voice', 'passive'], ['hedges', 'hedge'],
+];
+
+// ctx: { result, reviewer, spelling, grammar, ignoredRuleIds, proofreadingStatus }
+export function coverageLine(ctx) {
+  const { result, reviewer } = ctx;
+  const ignored = ctx.ignoredRuleIds || [];
+  const isIgnored = (id) => ignored.includes(id);
+  const language = result.metrics && result.metrics.language;
+  const english = !(language && language.englishLikely === false);
+  const on = (id) => ruleEnabled(result.config, id, ignored);
+  const entries = [];
+  if (reviewer === 'proofread') {
+    if (ctx.spelling) entries.push('bundled spelling');
+    if (ctx.grammar) entries.push('bundled grammar');
+    if (english && on('repeated')) entries.push('repeated words');
+    if (english && on('todo')) entries.push('placeholders');
+  } else if (reviewer === 'structure') {
+    if (!isIgnored('heading-gap')) entries.push('heading hierarchy');
+    if (!isIgnored('long-paragraph') && !isIgnored('paragraph-long')) entries.push('paragraph observations');
+    entries.push('section lengths');
+    if (!isIgnored('character-budget') && !isIgnored('message-paragraphs')) entries.push('document length observations');
+    entries.push('optional author questions (separate)');
+  } else if (english) {
+    for (const [label, id] of CLARITY_CHECKS) if (on(id)) entries.push(label);
+    if (!(isIgnored('sentence-long-yellow') && isIgnored('sentence-long-red'))) entries.push('sentence observations');
+  }
+  let line = entries.length ? `Checks enabled: ${entries.join(', ')}.` : 'No automated checks enabled in this pass.';
+  if (reviewer === 'proofread') line += ` ${ctx.proofreadingStatus}`;
+  if (!english && reviewer !== 'structure') line += ' English heuristic checks are paused for this text.';
+  return `${line} Article exclusions apply.`;
+}
+
+// The muted text of an empty note area.
+export function emptyNoteText({ filter, groupBeforeFilter, group, keptHasNonPrompt }) {
+  if (filter !== 'all' && groupBeforeFilter.length) return 'No notes in this category. Change the filter in Options.';
+  if (group === 'dismissed') return 'No dismissed notes.';
+  if (group === 'prompts') return 'No self-review prompts for this article.';
+  if (keptHasNonPrompt) return 'No remaining findings. Your dismissed notes are kept separately.';
+  return 'No findings from the checks listed in this pass. This does not assess meaning or publication readiness.';
+}
+
+// The surrounding context of a note: from the last blank-line pair that
+// begins before the note to 600 units after it.
+export function surroundingContext(text, from, to) {
+  const pair = text.lastIndexOf('\n\n', Math.max(0, from - 1));
+  const start = pair === -1 || pair >= from ? 0 : pair;
+  return text.slice(start, Math.min(text.length, to + 600));
+}
+
+// The up to 70 units of the note's text that end at a break, trimmed.
+export function breakOptionLabel(exactText, at) {
+  return `After: ${exactText.slice(Math.max(0, at - 70), at).trim()}`;
+}
+
+const SPELLING_WORD = /^[\p{L}]+(?:['’][\p{L}]+)*$/u;
+export const isSingleWord = (text) => SPELLING_WORD.test(text);

@@ -1,0 +1,328 @@
+// The review inspector: one note at a time out of the last rendered result,
+// as one reviewer sees it, in one group, optionally narrowed to a category.
+// Every text it shows goes in as plain text.
+import { tsDisplay, tsSourceOffset } from '../../writer/text-state.js';
+import { byId, elementIds } from '../dom.js';
+import { page } from '../page-state.js';
+import { editorialProblem, rememberWorkspace } from '../saving-seam.js';
+import { renderBackdrop } from '../editor/backdrop.js';
+import {
+  breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
+  filterByCategory, isSingleWord, reviewerNotes, splitGroups, surroundingContext, truncate,
+} from './inspector-model.js';
+import { analysis } from './analysis.js';
+import { reviewHooks } from './review-hooks.js';
+
+export const inspector = {
+  reviewer: 'clarity',
+  activeNote: null,
+  selectedIssue: -1,
+  activeCatFilter: 'all',
+  // The result the note view was built from; its controls act only while
+  // it is still the rendered and current one.
+  shownResult: null,
+};
+
+const FOCUS_RETURN_IDS = ['applyNote', 'dismissNote', 'ignoreRuleNote'];
+const NAVIGATION_IDS = elementIds("prevIssue", "nextIssue", "allNotes");
+let noteControls = [];
+
+function el(tag, text, className) {
+  const node = document.createElement(tag);
+  if (text !== undefined) node.textContent = text;
+  if (className) node.className = className;
+  return node;
+}
+
+const group = () => byId("findingGroup").value || 'remaining';
+const currentResult = (result) => result === analysis.lastAnalysis && result.textRevision === analysis.currentRev;
+
+export function currentNotes() {
+  return analysis.lastAnalysis && analysis.lastAnalysis._uiList ? analysis.lastAnalysis._uiList : [];
+}
+
+function keptTest(article) {
+  const valid = !editorialProblem(article);
+  const keeps = valid && article.editorial && Array.isArray(article.editorial.keeps) ? article.editorial.keeps : [];
+  const dismissed = Array.isArray(article.dismissedNotes) ? article.dismissedNotes : [];
+  return (note) => {
+    for (const keep of keeps) {
+      const a = keep.anchor;
+      if (keep.ruleId !== note.ruleId || !a || a.detached) continue;
+      if (a.from === tsSourceOffset(article.body, note.from) && a.to === tsSourceOffset(article.body, note.to)
+        && tsDisplay(a.exactText) === note.exactText) return true;
+    }
+    return note.from === note.to
+      && (dismissed.includes(note._dismissalKey) || dismissed.includes(note._legacyDismissalKey));
+  };
+}
+
+function caretPosition() {
+  const editor = byId("editor");
+  return editor.selectionStart || 0;
+}
+
+export function renderCategoryPills(result, list) {
+  const box = byId("reviewCategories");
+  box.replaceChildren();
+  if (!list.length) {
+    box.hidden = true;
+    return;
+  }
+  box.hidden = false;
+  const pill = (category, label) => {
+    const button = el('button', label, 'pill');
+    button.type = 'button';
+    button.dataset.category = category;
+    button.setAttribute('aria-pressed', String(inspector.activeCatFilter === category));
+    button.addEventListener('click', () => {
+      if (!currentResult(result)) return;
+      setCategoryFilter(category);
+    });
+    return button;
+  };
+  box.append(pill('all', `All (${list.length})`));
+  for (const { category, count } of categoryCounts(list)) box.append(pill(category, `${categoryLabel(category)} (${count})`));
+}
+
+export function disableNoteControls() {
+  for (const control of noteControls) control.disabled = true;
+}
+
+function noteAction(label, name, note, result, id) {
+  const button = el('button', label);
+  button.type = 'button';
+  if (id) button.id = id;
+  button.addEventListener('click', () => reviewHooks.noteAction(name, note, result));
+  return button;
+}
+
+function breakChoice(note, result) {
+  const select = el('select');
+  select.id = 'paragraphBreakChoice';
+  const none = el('option', 'Leave paragraph intact');
+  none.value = '';
+  select.append(none);
+  note.breakOptions.forEach((option, i) => {
+    const item = el('option', breakOptionLabel(note.exactText, option.at));
+    item.value = String(i);
+    select.append(item);
+  });
+  select.value = note._breakChoice === undefined ? '' : String(note._breakChoice);
+  select.addEventListener('change', () => {
+    if (!currentResult(result)) return;
+    if (select.value === '') {
+      delete note.fix;
+      delete note._breakChoice;
+    } else {
+      const i = Number(select.value);
+      note._breakChoice = i;
+      note.fix = { replacement: note.breakOptions[i].replacement, kind: 'structural', confidence: 'heuristic' };
+    }
+    renderIssues(result);
+    refocus('paragraphBreakChoice');
+  });
+  const label = el('label', 'Choose a break ');
+  label.append(select);
+  noteControls.push(select);
+  return label;
+}
+
+function correctionBlock(note, correction, result) {
+  const block = el('div', undefined, 'correction-preview');
+  const pre = (text) => {
+    const node = el('pre', text);
+    node.tabIndex = 0;
+    return node;
+  };
+  block.append(el('span', 'Original', 'muted'), pre(correction.expectedText));
+  block.append(el('span', 'Proposed', 'muted'), pre(correction.replacement === '' ? '(Remove this text)' : correction.replacement));
+  const parts = [block];
+  const replacements = note.fix && Array.isArray(note.fix.replacements) ? note.fix.replacements : [];
+  if (replacements.length > 1) {
+    const select = el('select');
+    select.id = 'correctionChoice';
+    for (const r of replacements) {
+      const option = el('option', r === '' ? 'Remove this text' : r);
+      option.value = r;
+      select.append(option);
+    }
+    select.value = note.fix.replacement;
+    select.addEventListener('change', () => {
+      if (!currentResult(result)) return;
+      note.fix.replacement = select.value;
+      renderIssues(result);
+      refocus('correctionChoice');
+    });
+    const label = el('label', 'Suggestion ');
+    label.append(select);
+    noteControls.push(select);
+    parts.push(label);
+  }
+  return parts;
+}
+
+function refocus(id) {
+  const target = document.getElementById(id);
+  if (target) target.focus();
+}
+
+function noteView(note, result, kept) {
+  const text = byId("editor").value;
+  const view = el('div', undefined, 'note-view');
+  view.append(el('p', note.prompt ? 'Self-review prompt' : categoryLabel(note.category), 'note-category'));
+  view.append(el('p', truncate(note.exactText || '', 180), 'note-excerpt'));
+  view.append(el('p', note.explanation || '', 'note-explanation'));
+  if (Array.isArray(note.breakOptions) && note.breakOptions.length && !kept) view.append(breakChoice(note, result));
+  const context = el('details', undefined, 'note-context');
+  const block = el('pre', surroundingContext(text, note.from, note.to));
+  block.tabIndex = 0;
+  context.append(el('summary', 'Surrounding context'), block);
+  view.append(context);
+  const article = page.state;
+  if (!editorialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
+    const from = tsSourceOffset(article.body, note.from);
+    const to = tsSourceOffset(article.body, note.to);
+    for (const preserve of article.editorial.preserves) {
+      const a = preserve.anchor;
+      if (!a || a.detached || !(a.from < to && a.to > from)) continue;
+      view.append(el('p', `Preserve this: ${a.exactText}${preserve.reason ? ` — ${preserve.reason}` : ''}`, 'note-preserve'));
+    }
+  }
+  const engine = globalThis.QuorvelEngine;
+  const correction = !kept && engine ? engine.correctionForIssue(text, note) : null;
+  if (correction) view.append(...correctionBlock(note, correction, result));
+  const actions = el('div', undefined, 'note-actions');
+  if (correction) {
+    const apply = noteAction('Apply change', 'apply', note, result, 'applyNote');
+    noteControls.push(apply);
+    actions.append(apply);
+  }
+  actions.append(noteAction('Show passage', 'show', note, result));
+  if (note.category === 'spelling' && isSingleWord(note.exactText || '')) {
+    actions.append(noteAction('Allow word throughout article', 'allowWord', note, result));
+  }
+  if (globalThis.QuorvelEditorialUI && !kept && note.from !== note.to) {
+    actions.append(noteAction('Write an alternative', 'alternative', note, result));
+  }
+  actions.append(noteAction(kept ? 'Review again' : 'Keep this', 'keep', note, result, 'dismissNote'));
+  if (!kept && !note.prompt && note.ruleId) actions.append(noteAction('Ignore rule in article', 'ignoreRule', note, result, 'ignoreRuleNote'));
+  view.append(actions);
+  return view;
+}
+
+export function renderIssues(result) {
+  const area = byId("issues");
+  const active = document.activeElement;
+  const focusId = active === area ? 'issues' : active && FOCUS_RETURN_IDS.includes(active.id) ? active.id : '';
+  const article = page.state;
+  const ignored = article.ignoredRuleIds || [];
+  const candidates = reviewerNotes(result, inspector.reviewer, ignored);
+  const groups = splitGroups(candidates, keptTest(article));
+  result._dismissed = groups.dismissed;
+  const chosen = groups[group()] || groups.remaining;
+  byId("passCoverage").textContent = coverageLine({
+    result, reviewer: inspector.reviewer, spelling: !!page.prefs.spelling, grammar: !!page.prefs.grammar,
+    ignoredRuleIds: ignored, proofreadingStatus: byId("proofreadingStatus").textContent,
+  });
+  renderCategoryPills(result, chosen);
+  const list = filterByCategory(chosen, inspector.activeCatFilter);
+  result._uiList = list;
+  inspector.selectedIssue = chooseActive(list, inspector.activeNote, caretPosition());
+  inspector.activeNote = inspector.selectedIssue === -1 ? null : list[inspector.selectedIssue];
+  inspector.shownResult = result;
+  byId("issueCount").textContent = `(${groups.remaining.length})`;
+  byId("issuePosition").textContent = list.length ? `${inspector.selectedIssue + 1} / ${list.length}` : '';
+  byId("prevIssue").disabled = !list.length;
+  byId("nextIssue").disabled = !list.length;
+  area.replaceChildren();
+  area.setAttribute('aria-busy', 'false');
+  noteControls = [];
+  const kept = group() === 'dismissed';
+  if (inspector.activeNote) area.append(noteView(inspector.activeNote, result, kept));
+  else emptyArea(area, { chosen, kept, groups });
+  reviewHooks.renderFindings(result);
+  if (focusId) {
+    const target = document.getElementById(focusId);
+    if (target && target !== area && !target.disabled) target.focus();
+    else area.focus();
+  }
+}
+
+function emptyArea(area, { chosen, groups }) {
+  area.append(el('p', emptyNoteText({
+    filter: inspector.activeCatFilter,
+    groupBeforeFilter: chosen,
+    group: group(),
+    keptHasNonPrompt: groups.dismissed.some((n) => !n.prompt),
+  }), 'muted'));
+  if (group() === 'remaining' && groups.prompts.length) {
+    const button = el('button', `Self-review prompts (${groups.prompts.length})`);
+    button.type = 'button';
+    button.addEventListener('click', () => {
+      byId("findingGroup").value = 'prompts';
+      inspector.activeNote = null;
+      rerender();
+    });
+    area.append(button);
+  }
+}
+
+function rerender() {
+  if (!analysis.lastAnalysis) return;
+  renderIssues(analysis.lastAnalysis);
+  renderBackdrop(inspector.activeNote);
+}
+
+export function setCategoryFilter(category) {
+  inspector.activeCatFilter = category;
+  inspector.activeNote = null;
+  rerender();
+}
+
+// Where the focus is, for a failed review to put it back.
+export function focusWithin() {
+  const active = document.activeElement;
+  if (!active) return '';
+  if (byId("issues").contains(active) || byId("findingsView").contains(active)) return 'notes';
+  return '';
+}
+
+export function showReviewUnavailable() {
+  inspector.activeNote = null;
+  inspector.selectedIssue = -1;
+  const area = byId("issues");
+  area.textContent = 'Review is unavailable. Your writing is unchanged. Editing again will retry.';
+  area.hidden = false;
+  area.setAttribute('aria-busy', 'false');
+  noteControls = [];
+  byId("findingsView").hidden = true;
+  byId("findingsList").replaceChildren();
+  const pills = byId("reviewCategories");
+  pills.replaceChildren();
+  pills.hidden = true;
+  byId("loadMoreNotes").hidden = true;
+  byId("issueCount").textContent = '';
+  byId("issuePosition").textContent = '';
+  for (const id of NAVIGATION_IDS) byId(id).disabled = true;
+}
+
+export function wireInspector() {
+  byId("reviewerSel").addEventListener('change', (event) => {
+    inspector.reviewer = event.target.value;
+    inspector.activeCatFilter = 'all';
+    inspector.activeNote = null;
+    byId("findingGroup").value = 'remaining';
+    byId("findingsView").hidden = true;
+    rerender();
+    rememberWorkspace();
+  });
+  byId("findingGroup").addEventListener('change', () => {
+    reviewHooks.resetFindingsPage();
+    inspector.activeNote = null;
+    rerender();
+  });
+  byId("allNotes").disabled = true;
+  byId("prevIssue").disabled = true;
+  byId("nextIssue").disabled = true;
+}

@@ -1,0 +1,108 @@
+// The three views: Write and Review are the stored view; Read is an overlay
+// over either, rendered once when it opens.
+import { byId } from './dom.js';
+import { page } from './page-state.js';
+import { renderReading } from './reading.js';
+import { renderBackdrop } from './editor/backdrop.js';
+import { analysis } from './review/analysis.js';
+import { inspector, renderIssues } from './review/inspector.js';
+import { reviewHooks } from './review/review-hooks.js';
+import { rememberWorkspace, schedulePrefs } from './saving-seam.js';
+
+// The masthead (72 px) and a margin: a block whose bottom lies above this
+// line is hidden under it.
+const READ_TOP_PX = 88;
+
+let readEntryAnchor = 0;
+
+const selectionStart = () => byId("editor").selectionStart || 0;
+
+function pressViews(stored, reading) {
+  byId("viewWrite").setAttribute('aria-pressed', String(!reading && stored === 'write'));
+  byId("viewReview").setAttribute('aria-pressed', String(!reading && stored === 'review'));
+  byId("viewPreview").setAttribute('aria-pressed', String(reading));
+}
+
+export function renderArticle(target) {
+  renderReading(target, { text: byId("editor").value, title: page.state.title, headline: page.prefs.exportHeadline });
+}
+
+export function readingAnchor() {
+  for (const node of byId("readingPreview").querySelectorAll('[data-from]')) {
+    if (node.getBoundingClientRect().bottom > READ_TOP_PX) return Number(node.dataset.from);
+  }
+  return selectionStart();
+}
+
+export function scrollReadingTo(off) {
+  let target = null;
+  for (const node of byId("readingPreview").querySelectorAll('[data-from]')) {
+    if (Number(node.dataset.from) > off) break;
+    target = node;
+  }
+  if (target) target.scrollIntoView({ block: 'start' });
+}
+
+export function closePreview() {
+  if (!page.previewOpen) return;
+  const anchor = readingAnchor();
+  page.previewOpen = false;
+  byId("readingPreview").hidden = true;
+  byId("editorWrap").hidden = false;
+  document.body.dataset.preview = 'false';
+  byId("reviewInspector").hidden = page.prefs.review !== 'review';
+  pressViews(page.prefs.review, false);
+  if (anchor !== readEntryAnchor) {
+    const editor = byId("editor");
+    editor.setSelectionRange(anchor, anchor);
+    reviewHooks.scrollToOffset(anchor);
+  }
+  reviewHooks.updateWordCount();
+}
+
+export function setReview(v, remember) {
+  closePreview();
+  page.prefs.review = v;
+  document.body.dataset.review = v;
+  pressViews(v, false);
+  byId("reviewInspector").hidden = v !== 'review';
+  if (v !== 'review') byId("srStatus").textContent = '';
+  if (v === 'review' && analysis.lastAnalysis) renderIssues(analysis.lastAnalysis);
+  renderBackdrop(v === 'review' ? inspector.activeNote : null);
+  if (remember !== false) rememberWorkspace();
+  schedulePrefs();
+}
+
+function openPreview() {
+  if (page.previewOpen) return;
+  rememberWorkspace();
+  readEntryAnchor = selectionStart();
+  const view = byId("readingPreview");
+  renderArticle(view);
+  page.previewOpen = true;
+  reviewHooks.updateWordCount();
+  byId("srStatus").textContent = '';
+  view.hidden = false;
+  byId("editorWrap").hidden = true;
+  document.body.dataset.preview = 'true';
+  byId("reviewInspector").hidden = true;
+  pressViews(page.prefs.review, true);
+  byId("moreMenu").open = false;
+  view.focus();
+  if (readEntryAnchor !== 0) scrollReadingTo(readEntryAnchor);
+  readEntryAnchor = readingAnchor();
+  rememberWorkspace();
+}
+
+export function wireViews() {
+  byId("viewWrite").addEventListener('click', () => {
+    rememberWorkspace();
+    setReview('write');
+  });
+  byId("viewReview").addEventListener('click', () => {
+    rememberWorkspace();
+    setReview('review');
+    if (inspector.activeNote) reviewHooks.scrollToOffset(inspector.activeNote.from);
+  });
+  byId("viewPreview").addEventListener('click', openPreview);
+}
