@@ -38,12 +38,14 @@ const listenInPage = (event) =>
     return true;`);
 const seen = () => host.evaluate('return window.__seen || []');
 async function seenUntil(count) {
-  // The event goes out before the host answers; one script round later the page has it.
-  for (let i = 0; i < 50; i += 1) {
-    const list = await seen();
-    if (list.length >= count) return list;
+  // The page gets the events after the host's answer; wait for them, bounded.
+  const until = Date.now() + 30000;
+  let list = await seen();
+  while (list.length < count && Date.now() < until) {
+    await new Promise((r) => setTimeout(r, 10));
+    list = await seen();
   }
-  return seen();
+  return list;
 }
 
 test('the built page loads from the embedded assets under the served policy, with no violation', async () => {

@@ -5,10 +5,13 @@
 // and events as JSON lines on standard output.
 //
 //   quorvel-window-host [--assets DIR] [--open-file PATH] [--save-file PATH] [--folder PATH]
+//   quorvel-window-host --native-dialogs
 //
 // --assets serves DIR's files uncompressed, with DIR/digests.json holding
 // { "global": [...], "pages": { "/index.html": [...] } }; without it the
-// embedded page is served. A dialog without a scripted answer is cancelled.
+// embedded page is served. A dialog without a scripted answer is cancelled;
+// --native-dialogs keeps the shell's own file dialogs, which the test then
+// answers through `answer-file-dialog`.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -244,6 +247,74 @@ void handle(const json& request) {
                            ? std::optional<std::string>(request["prompt"].get<std::string>())
                            : std::nullopt;
     answer(id, true, true);
+  } else if (op == "file-dialogs") {
+    // The platform's own file dialogs now open (GtkFileChooserNative shows
+    // GtkFileChooserDialog without a portal).
+    json found = json::array();
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t; t = t->next) {
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(t->data) || !gtk_widget_get_visible(GTK_WIDGET(t->data))) continue;
+      GtkFileChooser* chooser = GTK_FILE_CHOOSER(t->data);
+      json filters = json::array();
+      GSList* list = gtk_file_chooser_list_filters(chooser);
+      for (GSList* f = list; f; f = f->next) {
+        GtkFileFilter* filter = GTK_FILE_FILTER(f->data);
+        json matches = json::object();
+        for (const char* name : {"notes.md", "NOTES.MD", "Draft.Markdown", "a.TXT", "image.png"}) {
+          GtkFileFilterInfo info{};
+          info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+          info.display_name = name;
+          matches[name] = gtk_file_filter_filter(filter, &info) == TRUE;
+        }
+        filters.push_back({{"name", gtk_file_filter_get_name(filter)}, {"matches", matches}});
+      }
+      g_slist_free(list);
+      const char* title = gtk_window_get_title(GTK_WINDOW(t->data));
+      char* current = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE
+                          ? gtk_file_chooser_get_current_name(chooser) : nullptr;
+      found.push_back({{"title", title ? title : ""},
+                       {"action", static_cast<int>(gtk_file_chooser_get_action(chooser))},
+                       {"modal", gtk_window_get_modal(GTK_WINDOW(t->data)) == TRUE},
+                       {"overwrite_confirmation", gtk_file_chooser_get_do_overwrite_confirmation(chooser) == TRUE},
+                       {"current_name", current ? current : ""},
+                       {"filters", filters}});
+      g_free(current);
+    }
+    g_list_free(tops);
+    answer(id, true, found);
+  } else if (op == "answer-file-dialog") {
+    GtkWidget* dialog = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t && !dialog; t = t->next)
+      if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data))) dialog = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    if (!dialog) return answer(id, false, "no file dialog is open");
+    if (request.contains("path") && request["path"].is_string()) {
+      // The chooser loads the folder first; accept once it shows the path,
+      // as a writer's click on the accept button would.
+      struct Accept {
+        GtkWidget* dialog;
+        std::string path;
+        int tries = 0;
+      };
+      auto* accept = new Accept{GTK_WIDGET(g_object_ref(dialog)), request["path"].get<std::string>()};
+      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), accept->path.c_str());
+      g_timeout_add(20, [](gpointer data) -> gboolean {
+        auto* a = static_cast<Accept*>(data);
+        char* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(a->dialog));
+        bool ready = chosen && a->path == chosen;
+        g_free(chosen);
+        if (!ready && ++a->tries < 500) return G_SOURCE_CONTINUE;
+        if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(a->dialog), GTK_RESPONSE_ACCEPT))
+          gtk_button_clicked(GTK_BUTTON(button));
+        g_object_unref(a->dialog);
+        delete a;
+        return G_SOURCE_REMOVE;
+      }, accept);
+    } else {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    }
+    answer(id, true, true);
   } else if (op == "terminate-web-process") {
     webkit_web_view_terminate_web_process(view());
     answer(id, true, true);
@@ -332,12 +403,19 @@ void on_ready(shell::AppHandle& app) {
 int main(int argc, char** argv) {
   std::optional<std::string> assets_dir;
   Answers answers;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool native_dialogs = false;
+  for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
-    if (flag == "--assets") assets_dir = argv[i + 1];
-    else if (flag == "--open-file") answers.open_file = argv[i + 1];
-    else if (flag == "--save-file") answers.save_file = argv[i + 1];
-    else if (flag == "--folder") answers.folder = argv[i + 1];
+    if (flag == "--native-dialogs") {
+      native_dialogs = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    std::string value = argv[++i];
+    if (flag == "--assets") assets_dir = value;
+    else if (flag == "--open-file") answers.open_file = value;
+    else if (flag == "--save-file") answers.save_file = value;
+    else if (flag == "--folder") answers.folder = value;
   }
   std::unique_ptr<shell::Platform> platform;
   try {
@@ -347,7 +425,7 @@ int main(int argc, char** argv) {
     return kStartupFailureCode;
   }
   shell::AppBuilder builder = make_app_builder(*platform);
-  builder.dialogs = std::make_shared<ScriptedDialogs>(answers);
+  if (!native_dialogs) builder.dialogs = std::make_shared<ScriptedDialogs>(answers);
   auto product_commands = builder.command_handler;
   builder.command_handler = [product_commands](shell::AppHandle& app, shell::CommandCall& call) {
     if (call.command == "test_echo") {
