@@ -89,6 +89,7 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
 
   const host = {
     child,
+    display: xvfb.display,
     spawnedAt,
     events,
     exited,
