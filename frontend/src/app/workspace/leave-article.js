@@ -1,0 +1,45 @@
+// Leaving the open article: its changes are stored, or the writer decides
+// whether to keep working, save or discard them. Everything it touches comes
+// in through `deps`, so it runs under Node with doubles.
+
+export const LEAVE_TEXTS = Object.freeze({
+  composing: 'Finish composing this passage before switching articles.',
+  changedWhileSaving: 'The article changed while saving. Stay here until the latest changes are saved.',
+  privateMessage: 'This private writing has not been saved. Export it from More before discarding if you want a copy.',
+  message: 'Your latest changes have not been saved. You can keep working, save, or discard this working copy.',
+});
+
+// deps: page, persistence (cancelSaveTimer, queue, store, explicitArticleSave),
+// chooseLeave(message, variant), notice(text), rememberWorkspace().
+export function createLeaveArticle({ page, persistence, chooseLeave, notice, rememberWorkspace }) {
+  return async function leaveArticle() {
+    if (page.composing) {
+      notice(LEAVE_TEXTS.composing);
+      return false;
+    }
+    rememberWorkspace();
+    // An edit younger than the save delay is stored now rather than lost.
+    persistence.cancelSaveTimer();
+    await persistence.queue.idle();
+    if (!page.dirty) return true;
+    if (page.prefs.autosave !== false && !page.prefs.privateSession) {
+      const stored = await persistence.store.save();
+      if (stored === true) {
+        if (!page.dirty) return true;
+        notice(LEAVE_TEXTS.changedWhileSaving);
+        return false;
+      }
+    }
+    const message = page.prefs.privateSession ? LEAVE_TEXTS.privateMessage : LEAVE_TEXTS.message;
+    const choice = await chooseLeave(message, 'article');
+    if (choice === 'save') {
+      const stored = await persistence.explicitArticleSave();
+      return stored === true && !page.dirty;
+    }
+    if (choice === 'discard') {
+      page.dirty = false;
+      return true;
+    }
+    return false;
+  };
+}
