@@ -27,6 +27,12 @@ StoreContext store_of(shell::AppHandle& app, const CommandEnvironment& env) {
   return StoreContext(app.paths(), env.lock, env.sys);
 }
 
+// Reads the library without the storage lock: the page calls it at start,
+// before it saves anything.
+Result<ordered_json> cmd_load(shell::AppHandle& app, const CommandEnvironment& env) {
+  return quorvel_load(store_of(app, env));
+}
+
 Result<ordered_json> cmd_copy(shell::AppHandle& app, const shell::CommandCall& call) {
   Result<std::string> text = string_arg(call.args, "text", call.command);
   if (!text) return text.failure();
@@ -49,7 +55,7 @@ ordered_json cmd_close(shell::AppHandle& app, ExitGuard& guard) {
 void run_synchronous(shell::AppHandle& app, shell::CommandCall& call, const CommandEnvironment& env) {
   const std::string& name = call.command;
   answer_guarded(call.reply, name, [&]() -> Result<ordered_json> {
-    if (name == "quorvel_load") return quorvel_load(store_of(app, env));  // no lock
+    if (name == "quorvel_load") return cmd_load(app, env);
     if (name == "quorvel_copy") return cmd_copy(app, call);
     if (name == "quorvel_print") return cmd_print(call);
     return cmd_close(app, env.exit);

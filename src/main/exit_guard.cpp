@@ -12,10 +12,9 @@ bool page_listens(shell::AppHandle& app) { return app.listener_count(kCloseEvent
 
 }  // namespace
 
-ExitGuard& exit_guard() {
-  static ExitGuard allow_exit;
-  return allow_exit;
-}
+ExitGuard ALLOW_EXIT;
+
+ExitGuard& exit_guard() { return ALLOW_EXIT; }
 
 void handle_window_event(shell::AppHandle& app, shell::Window& /*window*/, shell::WindowEvent& event) {
   if (event.kind != shell::WindowEventKind::close_requested) return;

@@ -24,7 +24,9 @@ class ExitGuard {
   std::atomic<std::uint8_t> flag_{0};
 };
 
-// The process-wide ALLOW_EXIT.
+// The process-wide allow-exit flag.
+extern ExitGuard ALLOW_EXIT;
+// ALLOW_EXIT, as the default for callers that take a guard.
 ExitGuard& exit_guard();
 
 // Cancels every close request and asks the page instead. When no page
