@@ -1,0 +1,266 @@
+// The editor, the analysis scheduling and the review inspector in the real
+// page: canonical bodies through native undo, paste, composition, the
+// worker's fallbacks and the inspector's texts.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { edValidateArticle } from '../../frontend/src/writer/editorial.js';
+import { launchChromium } from '../lib/chromium.js';
+import { reviewArticle } from './fixtures/review-article.js';
+import { appHarnessPage } from './lib/app-harness.js';
+import { startPageServer } from './lib/page-server.js';
+
+let context;
+let server;
+before(async () => {
+  context = await launchChromium();
+  const html = await appHarnessPage(join(import.meta.dirname, 'fixtures', 'app-harness-entry.js'));
+  server = await startPageServer({ mode: 'web', pages: { '/app.html': html } });
+});
+after(async () => {
+  await context.close();
+  await server.close();
+});
+
+// Worker stand-ins, put in place before the page's scripts run.
+function silentWorker() {
+  window.__posts = 0;
+  window.Worker = class {
+    addEventListener() {}
+    postMessage() {
+      window.__posts += 1;
+    }
+  };
+}
+function failingWorker() {
+  window.__posts = 0;
+  window.Worker = class extends EventTarget {
+    postMessage() {
+      window.__posts += 1;
+      setTimeout(() => this.dispatchEvent(new Event('error')), 0);
+    }
+  };
+}
+// A proofreader that finds "teh" and answers at once.
+function proofreaderDouble() {
+  window.QuorvelProofreader = {
+    check(request) {
+      const from = request.text.indexOf('teh');
+      return Promise.resolve(from === -1 ? [] : [{
+        ruleId: 'linter:spell', category: 'spelling', from, to: from + 3, exactText: 'teh',
+        explanation: 'Possible spelling mistake.', fix: { replacement: 'the', replacements: ['the'] },
+      }]);
+    },
+    reset() {},
+  };
+}
+
+async function open(init = []) {
+  const page = await context.newPage();
+  for (const script of init) await page.addInitScript(script);
+  await page.goto(server.url('/app.html'));
+  await page.waitForFunction(() => window.__quorvel);
+  return page;
+}
+
+const article = (body, id = 'article-test') => ({
+  id, title: '', body, modeId: 'clear', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
+  ruleOverrides: {}, ignoredRuleIds: [], ignoredTerms: [], personalWords: [],
+});
+const load = (page, record) => page.evaluate((r) => window.__quorvel.loadIntoEditor(r), record);
+const body = (page) => page.evaluate(() => window.__quorvel.page.state.body);
+const value = (page) => page.evaluate(() => document.getElementById('editor').value);
+// Presses a key until the editor shows `target` (native undo may group keys).
+async function pressUntil(page, key, target) {
+  for (let i = 0; i < 10 && (await value(page)) !== target; i += 1) await page.keyboard.press(key);
+  assert.equal(await value(page), target);
+}
+// Waits for a rendered result newer than the revision given.
+const rendered = (page, after = -1) => page.waitForFunction(
+  (rev) => { const a = window.__quorvel.analysis.lastAnalysis; return a && a.textRevision > rev; },
+  after,
+);
+const revision = (page) => page.evaluate(() => window.__quorvel.analysis.currentRev);
+
+describe('editor input', () => {
+  test('a CR LF body survives typing, native undo and redo byte for byte', async () => {
+    const page = await open();
+    const original = 'one\r\ntwo\r\nthree';
+    await load(page, article(original));
+    await page.focus('#editor');
+    await page.evaluate(() => document.getElementById('editor').setSelectionRange(3, 3));
+    await page.keyboard.type('!');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('x');
+    const typed = 'one!\r\nx\r\ntwo\r\nthree';
+    assert.equal(await body(page), typed);
+    await pressUntil(page, 'Control+z', 'one\ntwo\nthree');
+    assert.equal(await body(page), original);
+    await pressUntil(page, 'Control+Shift+z', 'one!\nx\ntwo\nthree');
+    assert.equal(await body(page), typed);
+    await page.close();
+  });
+
+  test('undo after loading another article leaves that article unchanged', async () => {
+    const page = await open();
+    await load(page, article('first\r\n', 'article-a'));
+    await page.focus('#editor');
+    await page.keyboard.type(' typed');
+    await load(page, article('second\n', 'article-b'));
+    await page.focus('#editor');
+    await page.keyboard.press('Control+z');
+    assert.equal(await value(page), 'second\n');
+    assert.equal(await body(page), 'second\n');
+    await page.close();
+  });
+
+  test('a rich paste inserts its plain text; a paste without text keeps the selection', async () => {
+    const page = await open();
+    await load(page, article('alpha beta\r\ngamma'));
+    const paste = (items) => page.evaluate((list) => {
+      const editor = document.getElementById('editor');
+      editor.focus();
+      editor.setSelectionRange(6, 10);
+      const data = new DataTransfer();
+      for (const [type, text] of list) {
+        if (type === 'file') data.items.add(new File([text], 'picture.png', { type: 'image/png' }));
+        else data.setData(type, text);
+      }
+      editor.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      return { value: editor.value, selection: [editor.selectionStart, editor.selectionEnd] };
+    }, items);
+    assert.deepEqual(await paste([['file', 'png']]), { value: 'alpha beta\ngamma', selection: [6, 10] });
+    const pasted = await paste([['text/html', '<b>Bold</b><img src="x">'], ['text/plain', 'Bold\nline']]);
+    assert.equal(pasted.value, 'alpha Bold\nline\ngamma');
+    assert.equal(await body(page), 'alpha Bold\r\nline\r\ngamma');
+    assert.equal(await page.evaluate(() => document.querySelector('#editorWrap img, #editorWrap b')), null);
+    await page.close();
+  });
+
+  test('a composition holds the analysis back until it ends', async () => {
+    const page = await open();
+    await rendered(page);
+    await page.focus('#editor');
+    await page.evaluate(() => document.getElementById('editor').dispatchEvent(new CompositionEvent('compositionstart')));
+    await page.keyboard.insertText('Kanji');
+    const during = await page.evaluate(() => ({
+      timer: window.__quorvel.analysis.debounceTimer,
+      shown: window.__quorvel.analysis.lastAnalysis,
+      body: window.__quorvel.page.state.body,
+    }));
+    assert.deepEqual(during, { timer: null, shown: null, body: 'Kanji' });
+    const rev = await revision(page);
+    await page.evaluate(() => document.getElementById('editor').dispatchEvent(new CompositionEvent('compositionend')));
+    await rendered(page, rev);
+    assert.equal(await page.evaluate(() => window.__quorvel.analysis.lastAnalysis.metrics.totalWords), 1);
+    await page.close();
+  });
+});
+
+describe('analysis scheduling', () => {
+  test('a worker that stays silent gives the main thread result', async () => {
+    const page = await open([silentWorker]);
+    await load(page, article('A sentence was written by someone.'));
+    const rev = await revision(page);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+    const state = await page.evaluate(() => ({
+      workerOK: window.__quorvel.analysis.workerOK,
+      posted: window.__posts > 0,
+      rules: window.__quorvel.analysis.lastAnalysis.issues.map((n) => n.ruleId),
+    }));
+    assert.equal(state.workerOK, true);
+    assert.equal(state.posted, true);
+    assert.ok(state.rules.includes('passive'));
+    await page.close();
+  });
+
+  test('a failing worker moves this and every later pass to the main thread', async () => {
+    const page = await open([failingWorker]);
+    await rendered(page);
+    assert.deepEqual(await page.evaluate(() => [window.__posts, window.__quorvel.analysis.workerOK]), [1, false]);
+    const rev = await revision(page);
+    await page.focus('#editor');
+    await page.keyboard.type('More words here.');
+    await rendered(page, rev);
+    assert.equal(await page.evaluate(() => window.__posts), 1);
+    assert.equal(await page.evaluate(() => window.__quorvel.analysis.lastAnalysis.metrics.totalWords), 3);
+    await page.close();
+  });
+});
+
+describe('review inspector', () => {
+  const notes = (page) => page.evaluate(() => {
+    const area = document.getElementById('issues');
+    return {
+      category: area.querySelector('.note-category')?.textContent,
+      excerpt: area.querySelector('.note-excerpt')?.textContent,
+      explanation: area.querySelector('.note-explanation')?.textContent,
+      actions: [...area.querySelectorAll('.note-actions button')].map((b) => b.textContent),
+      empty: area.querySelector('p.muted')?.textContent,
+      pills: [...document.querySelectorAll('#reviewCategories button')].map((b) => b.textContent),
+      coverage: document.getElementById('passCoverage').textContent,
+      count: document.getElementById('issueCount').textContent,
+      markup: area.querySelector('img, b') !== null,
+    };
+  });
+  // The group select sits in the findings view, which opens elsewhere.
+  const choose = (page, select, value) => page.evaluate(([id, v]) => {
+    const el = document.querySelector(id);
+    el.value = v;
+    el.dispatchEvent(new Event('change'));
+  }, [select, value]);
+
+  test('shows the fixture article by reviewer, group and category with its texts', async () => {
+    edValidateArticle(structuredClone(reviewArticle));
+    const page = await open([proofreaderDouble]);
+    await page.evaluate(() => Object.assign(window.__quorvel.page.prefs, { spelling: true, grammar: true }));
+    await page.click('#viewReview');
+    const rev = await revision(page);
+    await load(page, reviewArticle);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+
+    const clarity = await notes(page);
+    assert.equal(clarity.coverage, 'Checks enabled: wordiness, optional openings, word choice, adverbs, intensifiers, passive voice, hedges, sentence observations. Article exclusions apply.');
+    assert.ok(clarity.pills[0].startsWith('All ('));
+    assert.ok(clarity.pills.includes('Passive voice (1)'), clarity.pills.join());
+
+    await page.click('#reviewCategories button[data-category="passive"]');
+    const passive = await notes(page);
+    assert.equal(passive.category, 'Passive voice');
+    assert.equal(passive.excerpt, 'was written');
+    assert.equal(passive.explanation, 'Possible passive voice. If the actor matters, name them.');
+    assert.deepEqual(passive.actions, ['Show passage', 'Keep this', 'Ignore rule in article']);
+    assert.equal(passive.count, clarity.count);
+
+    await choose(page, '#findingGroup', 'dismissed');
+    const kept = await notes(page);
+    assert.equal(kept.excerpt, 'was approved');
+    assert.deepEqual(kept.actions, ['Show passage', 'Review again']);
+    assert.equal(kept.count, clarity.count);
+
+    await choose(page, '#reviewerSel', 'proofread');
+    const proofread = await notes(page);
+    assert.equal(proofread.coverage, 'Checks enabled: bundled spelling, bundled grammar, repeated words, placeholders. Spelling and grammar checked offline. Article exclusions apply.');
+    assert.equal(proofread.category, 'Spelling');
+    assert.equal(proofread.excerpt, 'teh');
+    assert.ok(proofread.actions.includes('Allow word throughout article'));
+    assert.equal(proofread.markup, false);
+    const context = await page.evaluate(() => document.querySelector('#issues .note-context pre').textContent);
+    assert.ok(context.includes('A <img src=x> tag and <b>teh</b> words'));
+
+    await choose(page, '#reviewerSel', 'structure');
+    const structure = await notes(page);
+    assert.equal(structure.coverage, 'Checks enabled: heading hierarchy, paragraph observations, section lengths, document length observations, optional author questions (separate). Article exclusions apply.');
+
+    await choose(page, '#reviewerSel', 'clarity');
+    await page.click('#reviewCategories button[data-category="passive"]');
+    await page.evaluate(() => window.__quorvel.page.state.ignoredRuleIds.push('passive'));
+    await page.click('#viewReview');
+    const filtered = await notes(page);
+    assert.equal(filtered.empty, 'No notes in this category. Change the filter in Options.');
+    assert.ok(filtered.pills.length > 1 && !filtered.pills.some((p) => p.startsWith('Passive voice')), filtered.pills.join());
+    await page.close();
+  });
+});
