@@ -5,22 +5,19 @@
 import { wireDialogs } from './dialogs.js';
 import { wireEditor } from './editor/editor-input.js';
 import { wireOpeners } from './openers.js';
-import { page } from './page-state.js';
-import { runAnalysis, startWorker } from './review/analysis.js';
+import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
+import { startWorker } from './review/analysis.js';
 import { wireInspector } from './review/inspector.js';
 import { wireSettingsSections } from './settings-sections.js';
-import { setReview, wireViews } from './views.js';
+import { wireViews } from './views.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here.
-const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, startWorker];
+const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, startWorker, wirePersistence];
 
-// Start-up proper (the stored article and preferences, the first analysis)
-// joins here once persistence exists; until then the page is ready at once.
+// Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {
-  setReview(page.prefs.review === 'review' ? 'review' : 'write', false);
-  page.initializing = false;
-  runAnalysis();
+  startPersistence();
 }
 
 export function startPage() {

@@ -38,6 +38,12 @@ export function createShellAdapter(bridge) {
       return loadedState(start, contents);
     },
     retryLibrary: () => call('quorvel_library_retry'),
+    // The stored preferences as the host reads them at start; a library
+    // retry reads them before anything writes over them.
+    readPrefs: async () => {
+      const start = await call('quorvel_load');
+      return start ? start.prefs : null;
+    },
     chooseFolder: () => call('quorvel_choose_folder'),
     openFile: () => call('quorvel_open_file'),
     saveDoc: async (payload) => call('quorvel_library_save', { doc: payload.doc, prefs: payload.prefs }),

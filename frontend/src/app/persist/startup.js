@@ -1,0 +1,212 @@
+// Start-up and recovery: read the stored state, choose and open the article,
+// apply the preferences, tell the writer what was recovered, write the
+// preferences once and run the first analysis; and the banner's "Retry
+// library". Every step is isolated: one failing never stops the others.
+
+import { byId } from '../dom.js';
+import { page, shell } from '../page-state.js';
+import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
+import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
+import { banner, persistence } from './page-persistence.js';
+import { pageHooks } from './page-hooks.js';
+import { normalizeMode, reviewSettingsOf, sanitizePrefs } from './preferences.js';
+import { loadReviewSettings, migrateLegacyRuleOverrides } from './review-settings.js';
+import { restoreWorkspace } from './workspace-memory.js';
+
+export const STARTUP_TEXTS = Object.freeze({
+  unavailable: 'Library unavailable — changes will not be saved',
+  recovered: 'Recovered from backup',
+  recoveredNotice: 'Recovered your draft from a local backup — the main save was unreadable. Download a copy to be safe.',
+  corrupt: 'Saved draft unreadable and no backup worked: download a copy before writing.',
+  ready: 'Ready',
+  stepsFailed: 'Some preferences or controls could not be initialized. Keyboard shortcuts remain available.',
+  savedIn: 'Saved in: ',
+  savedHere: 'Saved on this device in the selected library folder.',
+  available: 'Library available',
+  availableDirty: 'Library available — changes not yet saved',
+  availableSr: 'Library available. Your current writing is unchanged.',
+  stillUnavailable: 'Library is still unavailable. Your writing is unchanged. Export a copy, or retry the original library location.',
+});
+const LOCATION_ID = 'saveLocation';
+const PORTABLE_HINT_ID = 'portableLibrary';
+
+const startupControls = () => [byId("editor"), byId("docTitle"), byId("btnNew"), byId("btnOpen")];
+function setStartupControls(enabled) {
+  for (const control of startupControls()) control.disabled = !enabled;
+}
+
+let failedSteps = 0;
+export function startupStep(step) {
+  try {
+    step();
+  } catch {
+    // Noted and told once at the end; the other steps still run.
+    failedSteps += 1;
+  }
+}
+
+function showLocation(location) {
+  const line = document.getElementById(LOCATION_ID);
+  if (line) line.textContent = location ? STARTUP_TEXTS.savedIn + location : STARTUP_TEXTS.savedHere;
+}
+function hidePortableHint() {
+  const hint = document.getElementById(PORTABLE_HINT_ID);
+  if (hint) hint.hidden = true;
+}
+
+const cleanAll = (list) => list.map((stored) => cleanArticle(stored, page.editorialSources));
+
+function openArticle(doc) {
+  const article = cleanArticle(doc, page.editorialSources);
+  article.modeId = normalizeMode(article.modeId);
+  delete article.subject;
+  page.state = article;
+  migrateLegacyRuleOverrides(page, persistence.editorialProblem);
+}
+
+function fillEditor() {
+  const article = page.state;
+  pageHooks.loadIntoEditor(article);
+  byId("ignoredTerms").value = article.ignoredTerms.join(', ');
+  byId("personalWords").value = article.personalWords.join(', ');
+  page.dirty = false;
+}
+
+function firstSaveState(loaded) {
+  if (loaded && loaded.recovered) {
+    page.dirty = true;
+    persistence.setSaveState(STARTUP_TEXTS.recovered);
+    byId("copyNote").textContent = STARTUP_TEXTS.recoveredNotice;
+    persistence.scheduleSave();
+  } else if (loaded && loaded.corrupt) {
+    persistence.setSaveState(STARTUP_TEXTS.corrupt);
+  } else if (page.prefs.privateSession) {
+    persistence.setSaveState('Private session — not saved');
+  } else {
+    persistence.setSaveState(loaded && loaded.doc ? 'Saved' : STARTUP_TEXTS.ready);
+  }
+  const problem = persistence.editorialProblem(page.state);
+  if (problem) persistence.setSaveState('Saving blocked — export the complete working copy. ' + problem);
+}
+
+export function initWith(loaded) {
+  if (loaded && Array.isArray(loaded.articles)) {
+    page.articles = cleanAll(loaded.articles);
+    page.libraryReady = true;
+    const stored = loaded.prefs && typeof loaded.prefs === 'object' ? loaded.prefs : null;
+    const workspace = stored && stored.workspace && typeof stored.workspace === 'object' ? stored.workspace : null;
+    loaded.doc = chooseStartArticle(page.articles, workspace ? workspace.activeId : '') || freshDoc();
+    startupStep(() => {
+      hidePortableHint();
+      showLocation(loaded.location);
+      pageHooks.renderLibrary();
+    });
+  }
+  setStartupControls(true);
+  if (loaded && loaded.prefs !== undefined && loaded.prefs !== null) {
+    startupStep(() => {
+      page.prefs = sanitizePrefs(loaded.prefs, page.prefs);
+    });
+  }
+  if (loaded && loaded.doc && typeof loaded.doc.body === 'string') startupStep(() => openArticle(loaded.doc));
+  if (loaded && loaded.doc) persistence.acknowledgeEditorial(page.state);
+  startupStep(persistence.prepareEditorial);
+  startupStep(() => loadReviewSettings(page, persistence.editorialProblem, { fromPrefs: true }));
+  startupStep(applyPrefs);
+  startupStep(() => {
+    if (!document.body.dataset.font) document.body.dataset.font = page.prefs.fontFamily || 'serif';
+  });
+  startupStep(() => pageHooks.setReview(page.prefs.review === 'review' ? 'review' : 'write', false));
+  startupStep(fillEditor);
+  startupStep(renderProfileControls);
+  startupStep(updateCustomNote);
+  startupStep(pageHooks.renderIgnoredRules);
+  startupStep(pageHooks.updateSampleVisibility);
+  firstSaveState(loaded);
+  startupStep(restoreWorkspace);
+  page.initializing = false;
+  persistence.schedulePrefs();
+  startupStep(pageHooks.syncScroll);
+  startupStep(pageHooks.runAnalysis);
+  if (failedSteps > 0) byId("copyNote").textContent = STARTUP_TEXTS.stepsFailed;
+}
+
+export function init() {
+  setStartupControls(false);
+  let loaded = null;
+  try {
+    loaded = persistence.store.load();
+  } catch {
+    loaded = null;
+  }
+  if (loaded && typeof loaded.then === 'function') {
+    return loaded.then(initWith, () => {
+      page.loadFailed = true;
+      initWith(null);
+      persistence.setLibraryUnavailable();
+      persistence.setSaveState(STARTUP_TEXTS.unavailable);
+    });
+  }
+  initWith(loaded);
+  return Promise.resolve();
+}
+
+// Stored preferences adopted after a retry: the open article's review
+// settings and the current private-session flag stay as they are.
+function adoptStoredPrefs(stored) {
+  if (stored === null || stored === undefined) return;
+  const review = reviewSettingsOf(page.prefs);
+  const privateSession = page.prefs.privateSession;
+  page.prefs = { ...sanitizePrefs(stored, page.prefs), ...review, privateSession };
+  applyPrefs();
+}
+
+export async function retryLibrary() {
+  const adapter = shell();
+  const button = banner.retryButton();
+  if (button.disabled || !adapter || page.transitioning) return;
+  button.disabled = true;
+  const remembered = persistence.epoch();
+  try {
+    // A job of the queue: a save already queued reaches the host first, and
+    // no later save can be overtaken by this reply.
+    const answer = await persistence.queue.run(async () => {
+      const result = await adapter.retryLibrary();
+      const prefs = await adapter.readPrefs();
+      return { result, prefs };
+    });
+    if (persistence.epoch() !== remembered) return;
+    const hadFocus = document.activeElement === button;
+    const { result } = answer;
+    if (result && Array.isArray(result.articles)) page.articles = cleanAll(result.articles);
+    page.loadFailed = false;
+    page.libraryReady = true;
+    adoptStoredPrefs(answer.prefs);
+    banner.hide();
+    hidePortableHint();
+    if (result && result.location) showLocation(result.location);
+    pageHooks.renderLibrary();
+    persistence.setSaveState(page.dirty ? STARTUP_TEXTS.availableDirty : STARTUP_TEXTS.available);
+    byId("srStatus").textContent = STARTUP_TEXTS.availableSr;
+    if (hadFocus) {
+      const ed = byId("editor");
+      const { selectionStart, selectionEnd, scrollTop } = ed;
+      ed.focus({ preventScroll: true });
+      ed.setSelectionRange(selectionStart, selectionEnd);
+      ed.scrollTop = scrollTop;
+    }
+    persistence.schedulePrefs();
+    if (page.dirty) persistence.scheduleSave();
+  } catch {
+    if (persistence.epoch() === remembered) {
+      persistence.setLibraryUnavailable();
+      banner.show(STARTUP_TEXTS.stillUnavailable);
+    }
+  } finally {
+    button.disabled = false;
+  }
+}
+
+export function wireStartup() {
+  banner.retryButton().addEventListener('click', retryLibrary);
+}
