@@ -264,3 +264,48 @@ describe('review inspector', () => {
     await page.close();
   });
 });
+
+describe('Read view', () => {
+  test('renders blocks once, lists as typed, links as inert disclosures', async () => {
+    const page = await open();
+    const text = '# Plan\n\n3. three\n4. four\n7. seven\n\n- dot\n1. one\n\nSee [docs](https://x.test/) and ![chart](c.png).\n\n```\n<b>raw</b>\n```\n';
+    await load(page, { ...article(text.replace(/\n/g, '\r\n')), title: 'Plan' });
+    await page.click('#viewPreview');
+    await page.evaluate(() => { window.__firstRender = document.querySelector('#readingPreview > *'); });
+    await page.click('#viewPreview');
+    const shown = await page.evaluate(() => {
+      const view = document.getElementById('readingPreview');
+      return {
+        same: view.firstElementChild === window.__firstRender,
+        tags: [...view.children].map((n) => n.tagName.toLowerCase()),
+        h1: view.querySelectorAll('h1').length,
+        ol: [...view.querySelector('ol').children].map((li) => li.getAttribute('value')),
+        start: view.querySelector('ol').getAttribute('start'),
+        link: view.querySelector('details.source-link summary').getAttribute('aria-label'),
+        target: view.querySelector('details.source-link .link-target').textContent,
+        image: view.querySelector('.image-placeholder').textContent,
+        code: view.querySelector('pre').textContent,
+        markup: view.querySelector('pre b, img, a') !== null,
+        preview: document.body.dataset.preview,
+        inspectorHidden: document.getElementById('reviewInspector').hidden,
+      };
+    });
+    assert.deepEqual(shown, {
+      same: true,
+      tags: ['h1', 'ol', 'ul', 'ol', 'p', 'pre'],
+      h1: 1,
+      ol: [null, null, '7'],
+      start: '3',
+      link: 'docs — inspect link destination',
+      target: 'https://x.test/',
+      image: 'Image omitted: chart (c.png)',
+      code: '<b>raw</b>\n',
+      markup: false,
+      preview: 'true',
+      inspectorHidden: true,
+    });
+    await page.click('#viewWrite');
+    assert.deepEqual(await page.evaluate(() => [document.body.dataset.preview, document.getElementById('editorWrap').hidden]), ['false', false]);
+    await page.close();
+  });
+});

@@ -6,6 +6,7 @@ import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-st
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
+import { inspector } from '../review/inspector.js';
 import { reviewHooks } from '../review/review-hooks.js';
 import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
 import { renderBackdrop, syncScroll } from './backdrop.js';
@@ -132,6 +133,8 @@ function attachEditor(editor) {
 export function loadIntoEditor(article) {
   cancelScheduledAnalysis();
   resetForLoadedText();
+  inspector.activeNote = null;
+  inspector.activeCatFilter = 'all';
   page.state = article;
   const old = editorElement();
   const fresh = old.cloneNode(false);
