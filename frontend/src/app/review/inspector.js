@@ -276,6 +276,7 @@ function rerender() {
 
 export function setCategoryFilter(category) {
   inspector.activeCatFilter = category;
+  reviewHooks.syncCategoryFilter(category);
   inspector.activeNote = null;
   rerender();
 }
@@ -311,6 +312,7 @@ export function wireInspector() {
   byId("reviewerSel").addEventListener('change', (event) => {
     inspector.reviewer = event.target.value;
     inspector.activeCatFilter = 'all';
+    reviewHooks.syncCategoryFilter('all');
     inspector.activeNote = null;
     byId("findingGroup").value = 'remaining';
     byId("findingsView").hidden = true;

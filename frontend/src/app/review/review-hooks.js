@@ -13,7 +13,8 @@ const hooks = {
   recomputeFind() {},
   outlineBusy() {},
   resetFindingsPage() {}, // the findings list starts again at its first page
-  noteAction() {}, // (name, note, result): apply, show, allowWord, alternative, keep, ignoreRule
+  noteAction() {},
+  syncCategoryFilter() {}, // (category): keep the review options' filter select in step // (name, note, result): apply, show, allowWord, alternative, keep, ignoreRule
 };
 
 export function provideReviewHooks(impl) {
