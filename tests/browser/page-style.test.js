@@ -78,6 +78,18 @@ test('an empty notice line takes no room; hidden always wins over a display rule
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('findBar')).display), 'none');
 });
 
+test('keyboard focus draws the same 2px outline, offset 2px, the editor included', async () => {
+  for (const id of ['editor', 'docTitle']) {
+    const outline = await page.evaluate((target) => {
+      const el = document.getElementById(target);
+      el.focus();
+      const style = getComputedStyle(el);
+      return [el.matches(':focus-visible'), style.outlineStyle, style.outlineWidth, style.outlineOffset];
+    }, id);
+    assert.deepEqual(outline, [true, 'solid', '2px', '2px'], id);
+  }
+});
+
 test('the backdrop and the editor share every text metric, whatever the font settings', async () => {
   const PROPS = ['fontFamily', 'fontSize', 'lineHeight', 'whiteSpace', 'overflowWrap', 'wordBreak', 'tabSize',
     'letterSpacing', 'paddingTop', 'paddingLeft', 'borderLeftWidth', 'width'];
