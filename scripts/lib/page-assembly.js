@@ -3,6 +3,7 @@
 import { createHash } from 'node:crypto';
 
 const PLACEHOLDERS = ['{{content-security-policy}}', '{{style}}', '{{scripts}}'];
+const NONCE_PLACEHOLDER = '__SHELL_STYLE_NONCE__';
 export const ADAPTER_ELEMENT = '<script src="./shell-adapter.js"></script>';
 const INLINE_SCRIPT = /<script>([\s\S]*?)<\/script>/g;
 
@@ -89,8 +90,11 @@ export function pageProblems(html, scriptTexts) {
   }
   for (const m of markup.matchAll(/<[a-z][^>]*\s(on[a-z]+|style)\s*=/gi)) problems.push(`the markup carries a ${m[1]} attribute`);
   const styles = html.match(/<style\b[^>]*>/gi) || [];
-  if (styles.length !== 1 || styles[0] !== '<style nonce="__SHELL_STYLE_NONCE__">') {
-    problems.push('the page needs exactly one <style nonce="__SHELL_STYLE_NONCE__"> element');
+  if (styles.length !== 1 || styles[0] !== `<style nonce="${NONCE_PLACEHOLDER}">`) {
+    problems.push(`the page needs exactly one <style nonce="${NONCE_PLACEHOLDER}"> element`);
   }
+  // The host puts its nonce in place of every occurrence, so one inside a
+  // script would change that script after its digest was taken.
+  if (html.split(NONCE_PLACEHOLDER).length !== 2) problems.push(`${NONCE_PLACEHOLDER} may appear only in the style element`);
   return problems;
 }

@@ -72,6 +72,8 @@ describe('pageProblems', () => {
     ['an inline handler', (h) => h.replace('<button id', '<button onclick="x()" id'), [], /onclick attribute/],
     ['a style attribute', (h) => h.replace('<button id', '<button style="color:red" id'), [], /style attribute/],
     ['a second style element', (h) => h.replace('<body>', '<body><style>p{}</style>'), [], /exactly one <style/],
+    ['the nonce placeholder in a script', (h) => h.replace('<script></script>', '<script>n("__SHELL_STYLE_NONCE__")</script>'), [],
+      /only in the style element/],
   ];
   for (const [what, change, scripts, message] of faults) {
     test(`finds ${what}`, () => {
