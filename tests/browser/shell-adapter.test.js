@@ -125,7 +125,10 @@ describe('close requests', () => {
       const page = await hostPage();
       await page.evaluate((how) => {
         window.prepared = 0;
-        if (how === null) return;
+        if (how === null) {
+          delete window.QuorvelWorkspace;
+          return;
+        }
         window.QuorvelWorkspace = {
           async prepareClose() {
             window.prepared += 1;

@@ -10,10 +10,11 @@ import { startWorker } from './review/analysis.js';
 import { wireInspector } from './review/inspector.js';
 import { wireSettingsSections } from './settings-sections.js';
 import { wireViews } from './views.js';
+import { wireWorkspace } from './workspace/workspace-entry.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here.
-const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, startWorker, wirePersistence];
+const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, startWorker, wirePersistence, wireWorkspace];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

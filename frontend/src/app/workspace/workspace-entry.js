@@ -1,0 +1,150 @@
+// Clearing local data, the private session and the close handshake joined to
+// the page: the Settings controls, the confirmation inside the Settings
+// dialog, `QuorvelWorkspace` for the adapter and the unload guard.
+
+import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
+import { byId } from '../dom.js';
+import { freshDoc } from '../persist/articles.js';
+import { pageHooks } from '../persist/page-hooks.js';
+import { persistence } from '../persist/page-persistence.js';
+import { loadReviewSettings } from '../persist/review-settings.js';
+import { page, shell } from '../page-state.js';
+import { rememberWorkspace } from '../saving-seam.js';
+import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
+import { createClearData } from './clear-data.js';
+import { createPrepareClose } from './close-handshake.js';
+import { createLeaveArticle } from './leave-article.js';
+import { createPrivateSwitch } from './private-session.js';
+import { setWorkspaceBusy } from './workspace-busy.js';
+
+export const WORKSPACE_GLOBAL = 'QuorvelWorkspace';
+const SETTINGS_DIALOG = 'preferencesDialog';
+
+const notice = (text) => {
+  byId("copyNote").textContent = text;
+};
+
+// The Clear-data confirmation replaces the Settings dialog's contents, so one
+// modal dialog stays open and keeps the confirmation's controls.
+const confirmation = {
+  open: false,
+  isOpen() {
+    return this.open;
+  },
+  show() {
+    if (page.transitioning || page.clearing || page.closePending || this.open) return;
+    this.open = true;
+    const dialog = byId("preferencesDialog");
+    byId("settingsControls").hidden = true;
+    dialog.setAttribute('aria-labelledby', 'clearConfirmHeading');
+    dialog.setAttribute('aria-describedby', 'clearConfirmMessage');
+    byId("clearConfirmDialog").hidden = false;
+    byId("clearCancel").focus();
+  },
+  close() {
+    this.open = false;
+    const dialog = byId("preferencesDialog");
+    byId("clearConfirmDialog").hidden = true;
+    byId("settingsControls").hidden = false;
+    dialog.setAttribute('aria-labelledby', 'preferencesHeading');
+    dialog.setAttribute('aria-describedby', 'preferencesIntro');
+    if (isPanelOpen(SETTINGS_DIALOG)) byId("btnClearData").focus();
+    else byId("viewWrite").focus();
+  },
+};
+
+const clearStatus = {
+  show(text, busy) {
+    const line = byId("clearStatus");
+    line.textContent = text;
+    this.busy(busy);
+    if (isPanelOpen(SETTINGS_DIALOG)) line.focus();
+  },
+  busy(on) {
+    byId("clearStatus").setAttribute('aria-busy', String(on === true));
+  },
+};
+
+// Puts the open article into the page after it was replaced.
+function loadDocIntoUI() {
+  const article = page.state;
+  persistence.prepareEditorial();
+  loadReviewSettings(page, persistence.editorialProblem);
+  applyPrefs();
+  renderProfileControls();
+  pageHooks.loadIntoEditor(article);
+  byId("ignoredTerms").value = article.ignoredTerms.join(', ');
+  byId("personalWords").value = article.personalWords.join(', ');
+  updateCustomNote();
+  pageHooks.renderIgnoredRules();
+  page.dirty = false;
+}
+
+function startFresh() {
+  page.articles = [];
+  pageHooks.renderLibrary();
+  page.state = freshDoc();
+  loadDocIntoUI();
+  pageHooks.runAnalysis();
+}
+
+function resetProofreader() {
+  const proofreader = globalThis.QuorvelProofreader;
+  if (proofreader && typeof proofreader.reset === 'function') proofreader.reset();
+}
+
+export const leaveArticle = createLeaveArticle({ page, persistence, chooseLeave, notice, rememberWorkspace });
+
+export const prepareClose = createPrepareClose({
+  page,
+  persistence,
+  host: () => shell() !== null,
+  leaveArticle,
+  chooseLeave,
+  notice,
+  confirmation,
+});
+
+const clearAllLocalData = createClearData({
+  page,
+  persistence,
+  setWorkspaceBusy,
+  status: clearStatus,
+  confirmation,
+  startFresh,
+  resetProofreader,
+  // Library backup restores are not built yet; nothing reads this revision.
+  raiseRestoreRevision() {},
+});
+
+const setPrivateSession = createPrivateSwitch({
+  page,
+  persistence,
+  setWorkspaceBusy,
+  showSwitch(on) {
+    byId("optPrivate").checked = on;
+  },
+});
+
+// Without the host, closing or reloading the tab is the only way out.
+function onBeforeUnload(event) {
+  if (!page.dirty || page.prefs.privateSession) return;
+  persistence.store.save();
+  if (!page.dirty) return;
+  event.preventDefault();
+  event.returnValue = '';
+}
+
+export function wireWorkspace() {
+  byId("btnClearData").addEventListener('click', () => confirmation.show());
+  byId("clearCancel").addEventListener('click', () => confirmation.close());
+  byId("clearConfirm").addEventListener('click', () => clearAllLocalData());
+  guardPanelClose(SETTINGS_DIALOG, () => {
+    if (!confirmation.isOpen()) return false;
+    confirmation.close();
+    return true;
+  });
+  byId("optPrivate").addEventListener('change', (event) => setPrivateSession(event.target.checked));
+  window.addEventListener('beforeunload', onBeforeUnload);
+  globalThis[WORKSPACE_GLOBAL] = Object.freeze({ prepareClose });
+}
