@@ -55,6 +55,29 @@ function proofreaderDouble() {
   };
 }
 
+// A worker that answers with the page's own engine, and a proofreader that
+// never answers; main-thread passes are counted through the engine global.
+function answeringWorkerAndHeldProofreader() {
+  window.__mainPasses = 0;
+  let engine;
+  Object.defineProperty(window, 'QuorvelEngine', {
+    configurable: true,
+    get: () => engine,
+    set(value) {
+      engine = { ...value, analyze: (request) => { window.__mainPasses += 1; return value.analyze(request); } };
+      window.__plainAnalyze = value.analyze;
+    },
+  });
+  window.Worker = class extends EventTarget {
+    postMessage(request) {
+      const result = window.__plainAnalyze(request);
+      result.structure = engine.structureReport(request.text, result.config.paragraphWords, !!request.title);
+      setTimeout(() => this.dispatchEvent(new MessageEvent('message', { data: { ok: true, rev: request.textRevision, result } })), 0);
+    }
+  };
+  window.QuorvelProofreader = { check: () => new Promise(() => {}), reset() {} };
+}
+
 async function open(init = []) {
   const page = await context.newPage();
   for (const script of init) await page.addInitScript(script);
@@ -137,6 +160,24 @@ describe('editor input', () => {
     await page.close();
   });
 
+  test('the backdrop wraps at the editor\'s content width, scrollbar or not', async () => {
+    const page = await open();
+    // A classic scrollbar that takes room, as on a desktop without overlay bars.
+    await page.addStyleTag({ content: '#editor { scrollbar-gutter: stable; } #editor::-webkit-scrollbar { width: 14px; }' });
+    await load(page, article('word '.repeat(4000)));
+    await page.waitForFunction(() => {
+      const editor = document.getElementById('editor');
+      return document.getElementById('backdrop').getBoundingClientRect().width === editor.clientWidth;
+    });
+    const widths = await page.evaluate(() => {
+      const editor = document.getElementById('editor');
+      return [editor.clientWidth, document.getElementById('backdrop').getBoundingClientRect().width, editor.offsetWidth];
+    });
+    assert.equal(widths[1], widths[0]);
+    assert.ok(widths[2] > widths[0], 'the editor shows a scrollbar');
+    await page.close();
+  });
+
   test('a composition holds the analysis back until it ends', async () => {
     const page = await open();
     await rendered(page);
@@ -172,6 +213,25 @@ describe('analysis scheduling', () => {
     assert.equal(state.workerOK, true);
     assert.equal(state.posted, true);
     assert.ok(state.rules.includes('passive'));
+    await page.close();
+  });
+
+  test('the fallback does not run while proofreading of its revision is in flight', async () => {
+    const page = await context.newPage();
+    await page.clock.install();
+    await page.addInitScript(answeringWorkerAndHeldProofreader);
+    await page.goto(server.url('/app.html'));
+    await page.waitForFunction(() => window.__quorvel);
+    await page.evaluate(() => Object.assign(window.__quorvel.page.prefs, { spelling: true, grammar: true }));
+    await load(page, article('This plain sentence was written by a careful writer.'));
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    const rev = await revision(page);
+    await page.waitForFunction((r) => window.__quorvel.analysis.proofreadingRequestRev === r, rev);
+    await page.clock.runFor(2500);
+    assert.deepEqual(await page.evaluate(() => ({
+      passes: window.__mainPasses,
+      status: document.getElementById('proofreadingStatus').textContent,
+    })), { passes: 0, status: 'Checking spelling and grammar offline…' });
     await page.close();
   });
 
