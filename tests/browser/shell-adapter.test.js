@@ -18,8 +18,15 @@ after(async () => {
   await server.close();
 });
 
+// The page runs its own start-up through the adapter first; the scripted
+// answers and the recorded calls start after it.
 async function hostPage(answers = {}) {
-  const { page } = await openPage(context, server.url(), { shell: answers });
+  const { page } = await openPage(context, server.url(), { shell: {} });
+  await page.waitForFunction(() => !document.getElementById('editor').disabled);
+  await page.evaluate((scripted) => {
+    window.__shellDouble.calls.length = 0;
+    for (const [command, replies] of Object.entries(scripted)) window.__shellDouble.answer(command, replies);
+  }, answers);
   return page;
 }
 

@@ -1,0 +1,121 @@
+// Saving in the real window: an article typed into the editor reaches its
+// file in the library folder with rotating backups, and after the process is
+// killed (SIGKILL: nothing may depend on a clean exit) a new start brings
+// back the text, the caret and the view.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+
+// One home and library for both runs; the helper's own home is per process.
+const home = mkdtempSync(join(tmpdir(), 'quorvel-restart-'));
+const library = join(home, 'library');
+mkdirSync(library);
+const env = {
+  HOME: home,
+  XDG_CONFIG_HOME: join(home, 'config'),
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_CACHE_HOME: join(home, 'cache'),
+  // A killed window's web process may outlive it briefly; without a shader
+  // cache it writes nothing into the folders being removed.
+  MESA_SHADER_CACHE_DISABLE: 'true',
+};
+let host = null;
+
+after(async () => {
+  if (host) await host.stop();
+  // The killed window's web processes may still be finishing their cache writes.
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+});
+
+// Polls a page expression until it is truthy; bounded.
+async function until(host, expression, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    const value = await host.evaluate(`return (${expression});`);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+async function untilFile(check, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+const readJson = (path) => {
+  try {
+    return JSON.parse(readFileSync(path, 'utf8'));
+  } catch {
+    return null;
+  }
+};
+
+async function start() {
+  // The first start asks for a folder; the scripted dialog answers the library.
+  const started = await startHost({ args: ['--folder', library], env });
+  await started.loaded();
+  await until(started, "!document.querySelector('#editor').disabled", 'start-up');
+  return started;
+}
+
+// Real key presses into the focused editor of the window.
+async function typeKeys(text) {
+  await host.evaluate("document.querySelector('#editor').focus(); return true;");
+  const window = (await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^quorvel$'], { env: { ...process.env, DISPLAY: host.display } })).stdout.trim().split('\n')[0];
+  await run('xdotool', ['windowfocus', '--sync', window], { env: { ...process.env, DISPLAY: host.display } });
+  await run('xdotool', ['type', '--delay', '20', text], { env: { ...process.env, DISPLAY: host.display } });
+}
+
+test('typed, killed and started again: the library file, its backups, the text, caret and view', async () => {
+  host = await start();
+  await typeKeys('Plain words.');
+  await until(host, "document.querySelector('#editor').value === 'Plain words.'", 'typed text');
+  await until(host, "document.querySelector('#statusSave').textContent === 'Saved'", 'first save');
+  const articles = join(library, 'articles');
+  const fileOf = () => readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
+  const file = await untilFile(() => existsSync(articles) && fileOf(), 'article file');
+  assert.equal(readJson(join(articles, file)).body, 'Plain words.');
+
+  // Two more saves rotate the earlier versions into the backups.
+  for (const more of [' Second.', ' Third.']) {
+    await typeKeys(more);
+    await until(host, `document.querySelector('#editor').value.endsWith(${JSON.stringify(more)})`, 'typed text');
+    await until(host, "document.querySelector('#statusSave').textContent === 'Saved'", 'save');
+  }
+  const stem = file.replace(/\.json$/, '');
+  const body = (n) => (readJson(join(articles, `${stem}.backup.${n}.json`)) || {}).body;
+  await untilFile(() => body(1) === 'Plain words. Second.', 'rotated backups');
+  assert.equal(body(2), 'Plain words.');
+  assert.equal(readJson(join(articles, file)).body, 'Plain words. Second. Third.');
+
+  // Caret and view go into the workspace memory of "prefs.json".
+  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(6, 6); e.dispatchEvent(new Event('select')); document.querySelector('#viewReview').click(); return true;");
+  await untilFile(() => {
+    const prefs = readJson(join(library, 'prefs.json'));
+    const entry = prefs && prefs.workspace && prefs.workspace.positions[stem];
+    return entry && entry.start === 6 && entry.review === 'review' && prefs.workspace.activeId === stem;
+  }, 'workspace memory in prefs.json');
+
+  host.child.kill('SIGKILL');
+  assert.equal((await host.exited).signal, 'SIGKILL');
+  await host.stop();
+  host = await start();
+  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'Plain words. Second. Third.');
+  assert.equal(await host.evaluate("return document.querySelector('#editor').selectionStart;"), 6);
+  assert.equal(await host.evaluate('return document.body.dataset.review;'), 'review');
+  assert.equal(await host.evaluate("return document.querySelector('#statusSave').textContent;"), 'Saved');
+});
