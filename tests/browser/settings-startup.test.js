@@ -1,0 +1,145 @@
+// The Settings controls in the built page (web mode) and the start-up cases
+// that tell the writer something: a recovered library and a failing step.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launchChromium } from '../lib/chromium.js';
+import { openPage } from './lib/open-page.js';
+import { startPageServer } from './lib/page-server.js';
+
+let context;
+let web;
+let host;
+before(async () => {
+  context = await launchChromium();
+  web = await startPageServer({ mode: 'web' });
+  host = await startPageServer({ mode: 'host' });
+});
+after(async () => {
+  await context.close();
+  await web.close();
+  await host.close();
+});
+
+const ready = (page) => page.waitForFunction(() => !document.querySelector('#editor').disabled);
+
+async function settingsPage() {
+  const { page } = await openPage(context, web.url());
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await ready(page);
+  await page.locator('#moreMenu > summary').click();
+  await page.locator('#openPreferences').click();
+  await page.locator('#settingsReview').click();
+  return page;
+}
+
+async function setField(page, id, value) {
+  await page.locator(`#${id}`).fill(value);
+  await page.locator(`#${id}`).dispatchEvent('change');
+}
+
+describe('Settings controls', () => {
+  test('thresholds keep their order and count as overrides; rule switches store all nine rules', async () => {
+    const page = await settingsPage();
+    await page.locator('#advancedReview > summary').click();
+    await setField(page, 'yellowWords', '45');
+    assert.equal(await page.locator('#preferencesStatus').textContent(), 'Thresholds must stay in order (long ≤ very long; high ≤ very high).');
+    assert.equal(await page.locator('#preferencesStatus').getAttribute('data-failed'), 'true');
+    assert.equal(await page.locator('#yellowWords').inputValue(), '25');
+    await setField(page, 'targetGrade', '0');
+    assert.equal(await page.locator('#preferencesStatus').textContent(), 'Enter a value between 1 and 35.');
+    await setField(page, 'yellowWords', '40');
+    assert.equal(await page.locator('#customNote').textContent(), 'Customized (1 override).');
+    await page.locator('#ruleToggles').evaluate((box) => { box.closest('details').open = true; });
+    const hedge = page.locator('select[aria-label="Hedge handling"]');
+    assert.equal(await hedge.inputValue(), 'note');
+    await page.locator('select[aria-label="Adverb (-ly) notes"]').selectOption('off');
+    assert.equal(await page.locator('#customNote').textContent(), 'Customized (2 overrides).');
+    // The article keeps the customisation once its save ran.
+    await page.waitForFunction(() => {
+      const doc = JSON.parse(localStorage.getItem('quorvel.doc.v1') || 'null');
+      return doc && doc.reviewSettings && doc.reviewSettings.profiles.clear.rules;
+    });
+    const saved = await page.evaluate(() => JSON.parse(localStorage.getItem('quorvel.doc.v1')).reviewSettings.profiles.clear);
+    assert.equal(Object.keys(saved.rules).length, 9);
+    assert.equal(saved.rules.adverb, false);
+    assert.equal(saved.yellowWords, 40);
+    await page.locator('#btnResetMode').click();
+    assert.equal(await page.locator('#customNote').textContent(), '');
+    await page.close();
+  });
+
+  test('word lists keep the first 300 distinct words; a sample suggests voice words', async () => {
+    const page = await settingsPage();
+    await page.locator('#personalWords').evaluate((field) => { field.closest('details').open = true; });
+    const words = Array.from({ length: 305 }, (_, i) => `word${i}`).join(', ');
+    await setField(page, 'personalWords', `Alpha, alpha, ${words}`);
+    assert.equal(await page.locator('#preferencesStatus').textContent(), 'Kept the first 300 voice words for this article.');
+    await setField(page, 'personalWords', 'Alpha, alpha, ALPHA');
+    assert.equal(await page.locator('#personalWords').inputValue(), 'Alpha');
+    await page.locator('#advancedReview > summary').click();
+    await page.locator('#learnSample').evaluate((area) => { area.closest('details').open = true; });
+    await page.locator('#learnSample').fill('Apples and apples. Pears, apples and pears!');
+    await page.locator('#btnLearnSample').click();
+    assert.match(await page.locator('#learnSuggestions').textContent(), /My voice words: apples, pears.*\(4 words\)/);
+    await page.locator('#learnSuggestions button').click();
+    assert.equal(await page.locator('#personalWords').inputValue(), 'Alpha, apples, pears');
+    assert.equal(await page.locator('#learnSuggestions').textContent(), 'Selected sample suggestions applied.');
+    await page.close();
+  });
+
+  test('appearance is applied at once and stored without the review settings', async () => {
+    const page = await settingsPage();
+    await page.locator('#settingsAppearance').click();
+    await page.locator('#themeSel').selectOption('dark');
+    await page.locator('#lineHeight').selectOption('2.1');
+    assert.equal(await page.evaluate(() => document.body.dataset.theme), 'dark');
+    assert.equal(await page.evaluate(() => document.documentElement.style.getPropertyValue('--ed-lh')), '2.1');
+    await page.waitForFunction(() => document.querySelector('#preferencesStatus').textContent === 'Settings saved on this device.');
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('quorvel.prefs.v1')));
+    assert.equal(stored.theme, 'dark');
+    assert.equal(stored.lineHeight, 2.1);
+    assert.equal(Object.hasOwn(stored, 'profiles'), false);
+    await page.close();
+  });
+});
+
+describe('start-up notices (host mode)', () => {
+  const start = { doc: null, prefs: null, recovered: false, needs_folder: false, location: '/lib' };
+  const article = { id: 'article-r', title: 'R', body: 'Recovered text.', createdAt: 'a', updatedAt: 'b' };
+
+  test('a library read from a backup says so and writes the article again', async () => {
+    const { page } = await openPage(context, host.url(), {
+      shell: { quorvel_load: { value: start }, quorvel_library_load: { value: { articles: [article], recovered: ['article-r'] } } },
+    });
+    await ready(page);
+    assert.equal(await page.locator('#statusSave').textContent(), 'Recovered from backup');
+    assert.equal(await page.locator('#copyNote').textContent(),
+      'Recovered your draft from a local backup — the main save was unreadable. Download a copy to be safe.');
+    await page.waitForFunction(() => window.__shellDouble.calls.some((c) => c.command === 'quorvel_library_save'));
+    const saved = await page.evaluate(() => window.__shellDouble.calls.find((c) => c.command === 'quorvel_library_save').args.doc);
+    assert.equal(saved.body, 'Recovered text.');
+    assert.equal(saved.id, 'article-r');
+    await page.close();
+  });
+
+  test('a failing step still fills the editor and runs the rest, with one notice', async () => {
+    const page = await context.newPage();
+    // Applying the preferences fails: the text size property is refused.
+    await page.addInitScript(() => {
+      const setProperty = CSSStyleDeclaration.prototype.setProperty;
+      CSSStyleDeclaration.prototype.setProperty = function refuse(name, ...rest) {
+        if (name === '--ed-font') throw new Error('refused');
+        return setProperty.call(this, name, ...rest);
+      };
+    });
+    await page.goto(host.url());
+    await page.waitForFunction(() => document.querySelector('#copyNote').textContent !== '');
+    assert.equal(await page.locator('#copyNote').textContent(),
+      'Some preferences or controls could not be initialized. Keyboard shortcuts remain available.');
+    assert.equal(await page.locator('#editor').isDisabled(), false);
+    assert.equal(await page.locator('#statusSave').textContent(), 'Ready');
+    assert.equal(await page.locator('#profileSel').inputValue(), 'clear');
+    await page.close();
+  });
+});
