@@ -2,25 +2,12 @@
 // (a full quota included), host mode against the shell double with failing,
 // held and out-of-order replies and a failed start-up.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchChromium } from '../lib/chromium.js';
+import { describe, test } from 'node:test';
+import { useBothModes } from './lib/both-modes.js';
 import { openPage } from './lib/open-page.js';
-import { startPageServer } from './lib/page-server.js';
 import { invokedCommands } from './lib/shell-double.js';
 
-let context;
-let web;
-let host;
-before(async () => {
-  context = await launchChromium();
-  web = await startPageServer({ mode: 'web' });
-  host = await startPageServer({ mode: 'host' });
-});
-after(async () => {
-  await context.close();
-  await web.close();
-  await host.close();
-});
+const env = useBothModes();
 
 const saveState = (page) => page.locator('#statusSave').textContent();
 const waitSaveState = (page, text) => page.waitForFunction((t) => document.querySelector('#statusSave').textContent === t, text);
@@ -33,7 +20,7 @@ async function typeInto(page, text) {
 
 describe('web mode', () => {
   test('a typed draft is stored with its backups rotating and comes back after a reload', async () => {
-    const { page } = await openPage(context, web.url());
+    const { page } = await openPage(env.context, env.web.url());
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await ready(page);
@@ -58,7 +45,7 @@ describe('web mode', () => {
   });
 
   test('a corrupt draft is reported even without stored preferences', async () => {
-    const { page } = await openPage(context, web.url());
+    const { page } = await openPage(env.context, env.web.url());
     await page.evaluate(() => {
       localStorage.clear();
       localStorage.setItem('quorvel.doc.v1', '{broken');
@@ -73,7 +60,7 @@ describe('web mode', () => {
   });
 
   test('a full quota fails the save and leaves the stored draft alone', async () => {
-    const { page } = await openPage(context, web.url());
+    const { page } = await openPage(env.context, env.web.url());
     await page.evaluate(() => {
       localStorage.clear();
       localStorage.setItem('quorvel.doc.v1', JSON.stringify({ id: 'article-1', title: '', body: 'kept', createdAt: 'a', updatedAt: 'b' }));
@@ -113,7 +100,7 @@ const article = (id, body, updatedAt) => ({ id, title: id, body, createdAt: '202
 const startState = (prefs = null) => ({ doc: null, prefs, recovered: false, needs_folder: false, location: '/lib' });
 
 async function hostPage(answers) {
-  const { page } = await openPage(context, host.url(), { shell: answers });
+  const { page } = await openPage(env.context, env.host.url(), { shell: answers });
   await ready(page);
   return page;
 }

@@ -1,29 +1,16 @@
 // The Settings controls in the built page (web mode) and the start-up cases
 // that tell the writer something: a recovered library and a failing step.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchChromium } from '../lib/chromium.js';
+import { describe, test } from 'node:test';
+import { useBothModes } from './lib/both-modes.js';
 import { openPage } from './lib/open-page.js';
-import { startPageServer } from './lib/page-server.js';
 
-let context;
-let web;
-let host;
-before(async () => {
-  context = await launchChromium();
-  web = await startPageServer({ mode: 'web' });
-  host = await startPageServer({ mode: 'host' });
-});
-after(async () => {
-  await context.close();
-  await web.close();
-  await host.close();
-});
+const env = useBothModes();
 
 const ready = (page) => page.waitForFunction(() => !document.querySelector('#editor').disabled);
 
 async function settingsPage() {
-  const { page } = await openPage(context, web.url());
+  const { page } = await openPage(env.context, env.web.url());
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await ready(page);
@@ -109,7 +96,7 @@ describe('start-up notices (host mode)', () => {
   const article = { id: 'article-r', title: 'R', body: 'Recovered text.', createdAt: 'a', updatedAt: 'b' };
 
   test('a library read from a backup says so and writes the article again', async () => {
-    const { page } = await openPage(context, host.url(), {
+    const { page } = await openPage(env.context, env.host.url(), {
       shell: { quorvel_load: { value: start }, quorvel_library_load: { value: { articles: [article], recovered: ['article-r'] } } },
     });
     await ready(page);
@@ -124,7 +111,7 @@ describe('start-up notices (host mode)', () => {
   });
 
   test('a failing step still fills the editor and runs the rest, with one notice', async () => {
-    const page = await context.newPage();
+    const page = await env.context.newPage();
     // Applying the preferences fails: the text size property is refused.
     await page.addInitScript(() => {
       const setProperty = CSSStyleDeclaration.prototype.setProperty;
@@ -133,7 +120,7 @@ describe('start-up notices (host mode)', () => {
         return setProperty.call(this, name, ...rest);
       };
     });
-    await page.goto(host.url());
+    await page.goto(env.host.url());
     await page.waitForFunction(() => document.querySelector('#copyNote').textContent !== '');
     assert.equal(await page.locator('#copyNote').textContent(),
       'Some preferences or controls could not be initialized. Keyboard shortcuts remain available.');
