@@ -8,13 +8,14 @@ import { wireOpeners } from './openers.js';
 import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
 import { startWorker } from './review/analysis.js';
 import { wireInspector } from './review/inspector.js';
+import { wireScore } from './review/score.js';
 import { wireSettingsSections } from './settings-sections.js';
 import { wireViews } from './views.js';
 import { wireWorkspace } from './workspace/workspace-entry.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here.
-const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, startWorker, wirePersistence, wireWorkspace];
+const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

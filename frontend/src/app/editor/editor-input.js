@@ -146,6 +146,7 @@ export function loadIntoEditor(article) {
   editorUndo.index = 0;
   editorUndo.pending = null;
   byId("docTitle").value = article.title;
+  reviewHooks.loadedText(fresh.value);
   renderBackdrop(null);
   updateSampleVisibility();
 }

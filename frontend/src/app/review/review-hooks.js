@@ -9,6 +9,7 @@ const hooks = {
   announce() {}, // restart the screen-reader summary
   clearReview() {}, // a failed review: empty grade, counts, outline and findings
   updateWordCount() {},
+  loadedText() {}, // (text): an article was put into the editor; its word count until the first render
   scrollToOffset() {},
   recomputeFind() {},
   outlineBusy() {},
