@@ -98,21 +98,15 @@ describe('close handshake (host mode)', () => {
     await page.close();
   });
 
-  test('typing while the closing save is in flight keeps the window open', async () => {
+  test('writing that arrives while the closing save is in flight is stored before the window closes', async () => {
     const page = await hostPage({ quorvel_library_save: [{ hold: 'save' }, saved] });
     await typeAndClose(page, ' one');
     await waitCommand(page, 'quorvel_library_save');
     await page.keyboard.type(' two');
     await page.evaluate((r) => window.__shellDouble.settle('save', r), saved);
-    await page.waitForFunction(() => document.querySelector('#copyNote').textContent
-      === 'The article changed while saving. Stay here until the latest changes are saved.');
-    await settled(page);
-    assert.equal(await closeCalls(page), 0);
-    // The next close request stores the rest and closes.
-    await requestClose(page);
     await waitCommand(page, 'quorvel_close');
     const saves = await page.evaluate(() => window.__shellDouble.calls.filter((c) => c.command === 'quorvel_library_save'));
-    assert.equal(saves.at(-1).args.doc.body, 'Alpha. one two');
+    assert.deepEqual(saves.map((c) => c.args.doc.body), ['Alpha. one', 'Alpha. one two']);
     await page.close();
   });
 

@@ -3,17 +3,38 @@
 // and the preferences are written. Any doubt answers false and the window
 // stays; a later close request asks again.
 
+import { LEAVE_TEXTS } from './leave-article.js';
+
 export const CLOSE_TEXTS = Object.freeze({
   wait: 'Please wait for the current library operation to finish.',
   prefsFailed: 'Your writing is protected separately. Preferences could not be saved. Retry, keep working, or exit without saving preferences.',
 });
 
+// Key presses made before the close request can reach the page after it:
+// the web view hands them over one at a time while the request overtakes
+// them. The handshake waits for a quiet editor first, and when writing still
+// arrives during its saves it stores that too, a few rounds at most.
+export const INPUT_QUIET_MS = 50;
+const QUIET_CHECKS = 20;
+const ROUNDS = 5;
+
 // deps: page, persistence (queue, queueNativePreferences), host() (true inside
-// the shell), leaveArticle(), chooseLeave(message, variant), notice(text),
-// confirmation ({ isOpen(), close() }: the Clear-data confirmation).
-export function createPrepareClose({ page, persistence, host, leaveArticle, chooseLeave, notice, confirmation }) {
+// the shell), leave() (leaving with its reason, see leave-article.js),
+// chooseLeave(message, variant), notice(text), confirmation ({ isOpen(),
+// close() }: the Clear-data confirmation), delay(ms) (a promise).
+export function createPrepareClose({ page, persistence, host, leave, chooseLeave, notice, confirmation, delay }) {
+  const articleText = () => JSON.stringify(page.state);
+
+  async function inputQuiet() {
+    for (let i = 0; i < QUIET_CHECKS; i += 1) {
+      const before = articleText();
+      await delay(INPUT_QUIET_MS);
+      if (articleText() === before) return;
+    }
+  }
+
   // The preferences, written until what was written is what the page holds.
-  // Answers "written", "given-up" or "refused".
+  // Answers "written", "given-up", "changed" or "refused".
   async function writePreferences(unchanged) {
     for (;;) {
       const snapshot = JSON.stringify(page.prefs);
@@ -29,24 +50,40 @@ export function createPrepareClose({ page, persistence, host, leaveArticle, choo
         if (choice !== 'save' && choice !== 'discard') return 'refused';
       }
       // A decision about the preferences never discards writing done meanwhile.
-      if (!unchanged()) return 'refused';
+      if (!unchanged()) return failed ? 'refused' : 'changed';
       if (choice === 'discard') return 'given-up';
       if (failed || JSON.stringify(page.prefs) !== snapshot) continue;
       return 'written';
     }
   }
 
-  async function agree() {
-    if (!(await leaveArticle())) return false;
-    const article = JSON.stringify(page.state);
-    const unchanged = () => !page.dirty && !page.transitioning && JSON.stringify(page.state) === article;
+  // One round: "agreed", "refused", or "changed" (stored, then written to again).
+  async function round() {
+    const left = await leave();
+    if (left !== 'left') return left === 'changed' ? 'changed' : 'refused';
+    const article = articleText();
+    const unchanged = () => !page.dirty && !page.transitioning && articleText() === article;
     // A preference write still waiting on its timer finds the close pending
     // and does nothing; the preferences are written below instead.
     await persistence.queue.idle();
     if (host() && !page.prefs.privateSession && !page.localDataCleared) {
-      if ((await writePreferences(unchanged)) === 'refused') return false;
+      const written = await writePreferences(unchanged);
+      if (written === 'refused' || written === 'changed') return written;
     }
-    return unchanged();
+    if (unchanged()) return 'agreed';
+    return page.dirty && !page.transitioning ? 'changed' : 'refused';
+  }
+
+  async function agree() {
+    await inputQuiet();
+    for (let i = 0; i < ROUNDS; i += 1) {
+      const outcome = await round();
+      if (outcome !== 'changed') return outcome === 'agreed';
+      if (page.transitioning) return false;
+      await inputQuiet();
+    }
+    notice(LEAVE_TEXTS.changedWhileSaving);
+    return false;
   }
 
   return async function prepareClose() {

@@ -5,7 +5,7 @@ import { createPersistence } from '../persist/persistence.js';
 import { defaultPrefs } from '../persist/preferences.js';
 import { CLEAR_TEXTS, createClearData, incompleteClearText } from './clear-data.js';
 import { CLOSE_TEXTS, createPrepareClose } from './close-handshake.js';
-import { LEAVE_TEXTS, createLeaveArticle } from './leave-article.js';
+import { LEAVE_TEXTS, createLeave } from './leave-article.js';
 
 // A host whose replies are scripted per command: a function of the argument
 // that answers or throws; `calls` records every command in order.
@@ -25,7 +25,7 @@ function manualTimers() {
   return { setTimeout: (fn) => (pending.set(next, fn), next++), clearTimeout: (id) => pending.delete(id), count: () => pending.size };
 }
 
-function setup({ script, answers = [], hostMode = true } = {}) {
+function setup({ script, answers = [], hostMode = true, delay = () => Promise.resolve() } = {}) {
   const host = scriptedHost(script);
   const timers = manualTimers();
   const seen = { notice: '', saveState: [], questions: [] };
@@ -62,8 +62,8 @@ function setup({ script, answers = [], hostMode = true } = {}) {
   };
   const notice = (text) => { seen.notice = text; };
   const confirmation = { open: false, isOpen() { return this.open; }, close() { this.open = false; } };
-  const leaveArticle = createLeaveArticle({ page, persistence, chooseLeave, notice, rememberWorkspace: () => {} });
-  const prepareClose = createPrepareClose({ page, persistence, host: () => hostMode, leaveArticle, chooseLeave, notice, confirmation });
+  const leave = createLeave({ page, persistence, chooseLeave, notice, rememberWorkspace: () => {} });
+  const prepareClose = createPrepareClose({ page, persistence, host: () => hostMode, leave, chooseLeave, notice, confirmation, delay: () => delay(page) });
   // An edit the writer just typed: the article changed, its save is still on the timer.
   const type = (text) => {
     page.state.body += text;
@@ -153,11 +153,28 @@ describe('close handshake', () => {
     }
   });
 
-  test('an article changed while the save was in flight keeps the window open', async () => {
-    const s = setup({ script: { saveDoc: () => { s.type('late'); return { preferencesSaved: true }; } } });
-    s.type('first');
-    assert.equal(await s.prepareClose(), false);
-    assert.equal(s.seen.notice, LEAVE_TEXTS.changedWhileSaving);
+  test('writing that reaches the page after the close request is stored too, within a bounded number of rounds', async () => {
+    // Key presses overtaken by the request arrive during the first quiet wait.
+    let late = ['late keys'];
+    const overtaken = setup({ delay: (page) => { if (late.length) page.state.body += late.shift(); page.dirty = true; return Promise.resolve(); } });
+    overtaken.type(' typed');
+    assert.equal(await overtaken.prepareClose(), true);
+    assert.deepEqual(overtaken.host.calls.filter((c) => c.name === 'saveDoc').map((c) => c.arg.doc.body), ['saved typedlate keys']);
+
+    // Writing during the closing save: stored in a second round.
+    let writes = 0;
+    const during = setup({ script: { saveDoc: () => { if (writes++ === 0) during.type(' more'); return { preferencesSaved: true }; } } });
+    during.type(' first');
+    assert.equal(await during.prepareClose(), true);
+    assert.equal(during.host.calls.filter((c) => c.name === 'saveDoc').at(-1).arg.doc.body, 'saved first more');
+
+    // Writing that never stops keeps the window open, unharmed.
+    const endless = setup({ script: { saveDoc: () => { endless.type('x'); return { preferencesSaved: true }; } } });
+    endless.type('y');
+    assert.equal(await endless.prepareClose(), false);
+    assert.equal(endless.seen.notice, LEAVE_TEXTS.changedWhileSaving);
+    assert.equal(endless.page.dirty, true);
+    assert.equal(endless.host.calls.filter((c) => c.name === 'saveDoc').length, 5);
   });
 });
 

@@ -11,35 +11,42 @@ export const LEAVE_TEXTS = Object.freeze({
 
 // deps: page, persistence (cancelSaveTimer, queue, store, explicitArticleSave),
 // chooseLeave(message, variant), notice(text), rememberWorkspace().
-export function createLeaveArticle({ page, persistence, chooseLeave, notice, rememberWorkspace }) {
+export function createLeaveArticle(deps) {
+  const leave = createLeave(deps);
   return async function leaveArticle() {
+    const outcome = await leave();
+    if (outcome === 'changed') deps.notice(LEAVE_TEXTS.changedWhileSaving);
+    return outcome === 'left';
+  };
+}
+
+// The same decision with its reason: "left", "stay", or "changed" (the article
+// was stored but changed again while the save ran).
+export function createLeave({ page, persistence, chooseLeave, notice, rememberWorkspace }) {
+  return async function leave() {
     if (page.composing) {
       notice(LEAVE_TEXTS.composing);
-      return false;
+      return 'stay';
     }
     rememberWorkspace();
     // An edit younger than the save delay is stored now rather than lost.
     persistence.cancelSaveTimer();
     await persistence.queue.idle();
-    if (!page.dirty) return true;
+    if (!page.dirty) return 'left';
     if (page.prefs.autosave !== false && !page.prefs.privateSession) {
       const stored = await persistence.store.save();
-      if (stored === true) {
-        if (!page.dirty) return true;
-        notice(LEAVE_TEXTS.changedWhileSaving);
-        return false;
-      }
+      if (stored === true) return page.dirty ? 'changed' : 'left';
     }
     const message = page.prefs.privateSession ? LEAVE_TEXTS.privateMessage : LEAVE_TEXTS.message;
     const choice = await chooseLeave(message, 'article');
     if (choice === 'save') {
       const stored = await persistence.explicitArticleSave();
-      return stored === true && !page.dirty;
+      return stored === true && !page.dirty ? 'left' : 'stay';
     }
     if (choice === 'discard') {
       page.dirty = false;
-      return true;
+      return 'left';
     }
-    return false;
+    return 'stay';
   };
 }

@@ -13,7 +13,7 @@ import { rememberWorkspace } from '../saving-seam.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
-import { createLeaveArticle } from './leave-article.js';
+import { createLeave, createLeaveArticle } from './leave-article.js';
 import { createPrivateSwitch } from './private-session.js';
 import { setWorkspaceBusy } from './workspace-busy.js';
 
@@ -93,16 +93,18 @@ function resetProofreader() {
   if (proofreader && typeof proofreader.reset === 'function') proofreader.reset();
 }
 
-export const leaveArticle = createLeaveArticle({ page, persistence, chooseLeave, notice, rememberWorkspace });
+const leaveDeps = { page, persistence, chooseLeave, notice, rememberWorkspace };
+export const leaveArticle = createLeaveArticle(leaveDeps);
 
 export const prepareClose = createPrepareClose({
   page,
   persistence,
   host: () => shell() !== null,
-  leaveArticle,
+  leave: createLeave(leaveDeps),
   chooseLeave,
   notice,
   confirmation,
+  delay: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
 });
 
 const clearAllLocalData = createClearData({
