@@ -243,3 +243,31 @@ describe('clearing local data', () => {
     await page.close();
   });
 });
+
+describe('unload guard (web mode)', () => {
+  test('leaving the tab right after typing stores the draft; a draft that cannot be stored asks first', async () => {
+    const { page } = await openPage(context, web.url());
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await ready(page);
+    const questions = [];
+    page.on('dialog', (dialog) => {
+      questions.push(dialog.type());
+      dialog.accept();
+    });
+    await typeInto(page, 'Kept on reload.');
+    await page.reload();
+    await ready(page);
+    assert.equal(await page.locator('#editor').inputValue(), 'Kept on reload.');
+    assert.deepEqual(questions, []);
+
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await typeInto(page, ' Lost?');
+    await page.reload();
+    await ready(page);
+    assert.deepEqual(questions, ['beforeunload']);
+    await page.close();
+  });
+});

@@ -108,6 +108,22 @@ describe('close handshake', () => {
     assert.deepEqual(commands(discarded.host), ['saveDoc', 'savePrefs']);
   });
 
+  test('unsaved writing that may not be stored is the writer\'s decision', async () => {
+    const cases = [
+      { name: 'autosave off, discarded', prefs: { autosave: false }, answer: 'discard', message: LEAVE_TEXTS.message, expected: true, commands: ['savePrefs'] },
+      { name: 'autosave off, kept', prefs: { autosave: false }, answer: 'keep', message: LEAVE_TEXTS.message, expected: false, commands: [] },
+      { name: 'private, discarded', prefs: { privateSession: true }, answer: 'discard', message: LEAVE_TEXTS.privateMessage, expected: true, commands: [] },
+    ];
+    for (const c of cases) {
+      const s = setup({ answers: [c.answer] });
+      Object.assign(s.page.prefs, c.prefs);
+      s.type('!');
+      assert.equal(await s.prepareClose(), c.expected, c.name);
+      assert.deepEqual(s.seen.questions, [{ message: c.message, variant: 'article' }], c.name);
+      assert.deepEqual(commands(s.host), c.commands, c.name);
+    }
+  });
+
   test('refuses while a workspace operation runs, and a close request first dismisses the confirmation', async () => {
     const s = setup();
     s.page.transitioning = true;
