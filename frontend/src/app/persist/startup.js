@@ -161,6 +161,38 @@ function adoptStoredPrefs(stored) {
   applyPrefs();
 }
 
+// A job of the queue: a save already queued reaches the host first, and no
+// later save can be overtaken by this reply.
+function retryJob(adapter) {
+  return persistence.queue.run(async () => {
+    const result = await adapter.retryLibrary();
+    const prefs = await adapter.readPrefs();
+    return { result, prefs };
+  });
+}
+
+function libraryBack({ result, prefs }, hadFocus) {
+  if (result && Array.isArray(result.articles)) page.articles = cleanAll(result.articles);
+  page.loadFailed = false;
+  page.libraryReady = true;
+  adoptStoredPrefs(prefs);
+  banner.hide();
+  hidePortableHint();
+  if (result && result.location) showLocation(result.location);
+  pageHooks.renderLibrary();
+  persistence.setSaveState(page.dirty ? STARTUP_TEXTS.availableDirty : STARTUP_TEXTS.available);
+  byId("srStatus").textContent = STARTUP_TEXTS.availableSr;
+  if (hadFocus) {
+    const ed = byId("editor");
+    const { selectionStart, selectionEnd, scrollTop } = ed;
+    ed.focus({ preventScroll: true });
+    ed.setSelectionRange(selectionStart, selectionEnd);
+    ed.scrollTop = scrollTop;
+  }
+  persistence.schedulePrefs();
+  if (page.dirty) persistence.scheduleSave();
+}
+
 export async function retryLibrary() {
   const adapter = shell();
   const button = banner.retryButton();
@@ -168,40 +200,17 @@ export async function retryLibrary() {
   button.disabled = true;
   const remembered = persistence.epoch();
   try {
-    // A job of the queue: a save already queued reaches the host first, and
-    // no later save can be overtaken by this reply.
-    const answer = await persistence.queue.run(async () => {
-      const result = await adapter.retryLibrary();
-      const prefs = await adapter.readPrefs();
-      return { result, prefs };
-    });
-    if (persistence.epoch() !== remembered) return;
-    const hadFocus = document.activeElement === button;
-    const { result } = answer;
-    if (result && Array.isArray(result.articles)) page.articles = cleanAll(result.articles);
-    page.loadFailed = false;
-    page.libraryReady = true;
-    adoptStoredPrefs(answer.prefs);
-    banner.hide();
-    hidePortableHint();
-    if (result && result.location) showLocation(result.location);
-    pageHooks.renderLibrary();
-    persistence.setSaveState(page.dirty ? STARTUP_TEXTS.availableDirty : STARTUP_TEXTS.available);
-    byId("srStatus").textContent = STARTUP_TEXTS.availableSr;
-    if (hadFocus) {
-      const ed = byId("editor");
-      const { selectionStart, selectionEnd, scrollTop } = ed;
-      ed.focus({ preventScroll: true });
-      ed.setSelectionRange(selectionStart, selectionEnd);
-      ed.scrollTop = scrollTop;
-    }
-    persistence.schedulePrefs();
-    if (page.dirty) persistence.scheduleSave();
-  } catch {
-    if (persistence.epoch() === remembered) {
+    let answer;
+    try {
+      answer = await retryJob(adapter);
+    } catch {
+      if (persistence.epoch() !== remembered) return;
       persistence.setLibraryUnavailable();
       banner.show(STARTUP_TEXTS.stillUnavailable);
+      return;
     }
+    if (persistence.epoch() !== remembered) return;
+    libraryBack(answer, document.activeElement === button);
   } finally {
     button.disabled = false;
   }
