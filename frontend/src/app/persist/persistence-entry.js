@@ -12,15 +12,11 @@ import { wireSettingsControls } from '../settings/settings-controls.js';
 import { readingAnchor, renderArticle, scrollReadingTo, setReview } from '../views.js';
 import { providePageHooks } from './page-hooks.js';
 import { init, wireStartup } from './startup.js';
-import { rememberWorkspace, watchEditor, wireWorkspaceMemory } from './workspace-memory.js';
+import { rememberWorkspace, wireWorkspaceMemory } from './workspace-memory.js';
 
 function connect() {
   providePageHooks({
-    loadIntoEditor(article) {
-      loadIntoEditor(article);
-      // The editor is a new element: its memory listeners go with it.
-      watchEditor();
-    },
+    loadIntoEditor,
     syncScroll,
     updateSampleVisibility,
     setReview,

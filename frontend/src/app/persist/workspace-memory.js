@@ -77,14 +77,15 @@ function restartTimer(delay) {
   }, delay);
 }
 
-// The editor's listeners follow the textarea, which the editor may replace.
-export function watchEditor(ed = editor()) {
-  for (const type of ['select', 'keyup', 'mouseup', 'scroll', 'blur']) {
-    ed.addEventListener(type, () => restartTimer(EDITOR_DELAY));
-  }
-}
-
+// Listened for on the editor's wrapper in the capture phase, so they hold
+// for whichever textarea the editor puts in (and scroll and blur, which do
+// not bubble, still reach it).
 export function wireWorkspaceMemory() {
-  watchEditor();
+  const wrap = byId("editorWrap");
+  for (const type of ['select', 'keyup', 'mouseup', 'scroll', 'blur']) {
+    wrap.addEventListener(type, (event) => {
+      if (event.target === editor()) restartTimer(EDITOR_DELAY);
+    }, { capture: true });
+  }
   window.addEventListener('scroll', () => restartTimer(WINDOW_DELAY), { passive: true });
 }
