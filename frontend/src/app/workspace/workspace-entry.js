@@ -58,7 +58,8 @@ const clearStatus = {
     const line = byId("clearStatus");
     line.textContent = text;
     this.busy(busy);
-    if (isPanelOpen(SETTINGS_DIALOG)) line.focus();
+    // The start takes the focus, so the outcome is read out where it appears.
+    if (busy && isPanelOpen(SETTINGS_DIALOG)) line.focus();
   },
   busy(on) {
     byId("clearStatus").setAttribute('aria-busy', String(on === true));
