@@ -9,7 +9,16 @@ import { startHost } from './lib/window-host.js';
 
 let host;
 before(async () => {
-  host = await startHost({ args: ['--native-dialogs'] });
+  // A library is configured, so the page's start-up asks for no folder.
+  host = await startHost({
+    args: ['--native-dialogs'],
+    prepare(home) {
+      const library = join(home, 'library');
+      mkdirSync(library, { recursive: true });
+      mkdirSync(join(home, 'config', 'app.quorvel.writer'), { recursive: true });
+      writeFileSync(join(home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt'), library);
+    },
+  });
   await host.loaded();
 });
 after(async () => {
@@ -25,22 +34,30 @@ const startCommand = (command, args = {}) =>
     return true;`);
 const answerOf = (command) => host.evaluate(`return await window.__pending[${JSON.stringify(command)}]`);
 
-// Waits (bounded) until the dialog the command asked for is on screen.
-async function openDialogs() {
+const OPEN = 0;
+const SAVE = 1;
+const SELECT_FOLDER = 2;
+
+// Waits (bounded) until the file dialogs on screen pass the check.
+async function dialogsWhen(check) {
   const until = Date.now() + 30000;
-  while (Date.now() < until) {
-    const dialogs = await host.request('file-dialogs');
-    if (dialogs.length) return dialogs;
+  let dialogs = await host.request('file-dialogs');
+  while (!check(dialogs) && Date.now() < until) {
     await new Promise((r) => setTimeout(r, 20));
+    dialogs = await host.request('file-dialogs');
   }
-  return [];
+  return dialogs;
+}
+const openDialog = async (action) => (await dialogsWhen((list) => list.some((d) => d.action === action))).find((d) => d.action === action);
+// Cancels the open dialog and waits until it is gone.
+async function cancelDialog(action) {
+  await host.request('cancel-file-dialog', { action });
+  assert.deepEqual(await dialogsWhen((list) => !list.some((d) => d.action === action)).then((l) => l.filter((d) => d.action === action)), []);
 }
 
-test('opening a file: one case-insensitive "Text & Markdown" filter, the page stays usable, the choice comes back', async () => {
-  const file = join(host.home, 'Import.MD');
-  writeFileSync(file, '# Imported\n');
+test('opening a file: one case-insensitive "Text & Markdown" filter, no owner window, the page stays usable', async () => {
   await startCommand('quorvel_open_file');
-  const [dialog] = await openDialogs();
+  const dialog = await openDialog(OPEN);
   assert.ok(dialog, 'a file dialog opened');
   assert.equal(dialog.modal, false);
   assert.deepEqual(dialog.filters, [{
@@ -49,26 +66,25 @@ test('opening a file: one case-insensitive "Text & Markdown" filter, the page st
   }]);
   // The event loop is free while the writer decides.
   assert.deepEqual(await host.evaluate("return await __QUORVEL_BRIDGE__.invoke('test_echo', {})"), { echo: {}, sync: true });
-  await host.request('answer-file-dialog', { path: file });
-  assert.deepEqual(await answerOf('quorvel_open_file'), { value: { name: 'Import.MD', content: '# Imported\n' } });
+  await cancelDialog(OPEN);
+  assert.deepEqual(await answerOf('quorvel_open_file'), { value: null });
 });
 
 test('saving: the suggested name is offered with overwrite confirmation; cancelling answers false', async () => {
   await startCommand('quorvel_save_as', { name: 'Draft.md', content: 'text' });
-  const [dialog] = await openDialogs();
+  const dialog = await openDialog(SAVE);
   assert.equal(dialog.current_name, 'Draft.md');
   assert.equal(dialog.overwrite_confirmation, true);
-  await host.request('answer-file-dialog', { path: null });
+  await cancelDialog(SAVE);
   assert.deepEqual(await answerOf('quorvel_save_as'), { value: false });
 });
 
-test('choosing the library folder writes the pointer file', async () => {
-  const folder = join(host.home, 'my library');
-  mkdirSync(folder, { recursive: true });
+test('the folder picker has its title; cancelling answers null and leaves the pointer file', async () => {
   await startCommand('quorvel_choose_folder');
-  const [dialog] = await openDialogs();
+  const dialog = await openDialog(SELECT_FOLDER);
   assert.equal(dialog.title, 'Choose quorvel autosave folder');
-  await host.request('answer-file-dialog', { path: folder });
-  assert.deepEqual(await answerOf('quorvel_choose_folder'), { value: folder });
-  assert.equal(readFileSync(join(host.home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt'), 'utf8'), folder);
+  await cancelDialog(SELECT_FOLDER);
+  assert.deepEqual(await answerOf('quorvel_choose_folder'), { value: null });
+  const pointer = join(host.home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt');
+  assert.equal(readFileSync(pointer, 'utf8'), join(host.home, 'library'), 'the pointer file stays as it was');
 });

@@ -57,7 +57,7 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
   if (prepare) prepare(home.home);
   const spawnedAt = process.hrtime.bigint();
   const child = spawn(binary, args, {
-    env: { ...process.env, ...home.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', ...env },
+    env: { ...process.env, ...home.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', GSETTINGS_BACKEND: 'memory', ...env },
     stdio: ['pipe', 'pipe', 'pipe'],
   });
   let stderr = '';

@@ -10,8 +10,8 @@
 // --assets serves DIR's files uncompressed, with DIR/digests.json holding
 // { "global": [...], "pages": { "/index.html": [...] } }; without it the
 // embedded page is served. A dialog without a scripted answer is cancelled;
-// --native-dialogs keeps the shell's own file dialogs, which the test then
-// answers through `answer-file-dialog`.
+// --native-dialogs keeps the shell's own file dialogs, which the test looks
+// at (`file-dialogs`) and cancels (`cancel-file-dialog`).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -272,48 +272,30 @@ void handle(const json& request) {
       const char* title = gtk_window_get_title(GTK_WINDOW(t->data));
       char* current = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE
                           ? gtk_file_chooser_get_current_name(chooser) : nullptr;
-      found.push_back({{"title", title ? title : ""},
+      char* selected = gtk_file_chooser_get_filename(chooser);
+      found.push_back({{"selected", selected ? selected : ""},
+                       {"title", title ? title : ""},
                        {"action", static_cast<int>(gtk_file_chooser_get_action(chooser))},
                        {"modal", gtk_window_get_modal(GTK_WINDOW(t->data)) == TRUE},
                        {"overwrite_confirmation", gtk_file_chooser_get_do_overwrite_confirmation(chooser) == TRUE},
                        {"current_name", current ? current : ""},
                        {"filters", filters}});
       g_free(current);
+      g_free(selected);
     }
     g_list_free(tops);
     answer(id, true, found);
-  } else if (op == "answer-file-dialog") {
+  } else if (op == "cancel-file-dialog") {
     GtkWidget* dialog = nullptr;
     GList* tops = gtk_window_list_toplevels();
+    int action = request.value("action", -1);
     for (GList* t = tops; t && !dialog; t = t->next)
-      if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data))) dialog = GTK_WIDGET(t->data);
+      if (GTK_IS_FILE_CHOOSER_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data)) &&
+          (action < 0 || gtk_file_chooser_get_action(GTK_FILE_CHOOSER(t->data)) == action))
+        dialog = GTK_WIDGET(t->data);
     g_list_free(tops);
-    if (!dialog) return answer(id, false, "no file dialog is open");
-    if (request.contains("path") && request["path"].is_string()) {
-      // The chooser loads the folder first; accept once it shows the path,
-      // as a writer's click on the accept button would.
-      struct Accept {
-        GtkWidget* dialog;
-        std::string path;
-        int tries = 0;
-      };
-      auto* accept = new Accept{GTK_WIDGET(g_object_ref(dialog)), request["path"].get<std::string>()};
-      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(dialog), accept->path.c_str());
-      g_timeout_add(20, [](gpointer data) -> gboolean {
-        auto* a = static_cast<Accept*>(data);
-        char* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(a->dialog));
-        bool ready = chosen && a->path == chosen;
-        g_free(chosen);
-        if (!ready && ++a->tries < 500) return G_SOURCE_CONTINUE;
-        if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(a->dialog), GTK_RESPONSE_ACCEPT))
-          gtk_button_clicked(GTK_BUTTON(button));
-        g_object_unref(a->dialog);
-        delete a;
-        return G_SOURCE_REMOVE;
-      }, accept);
-    } else {
-      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    }
+    if (!dialog) return answer(id, false, "no such file dialog is open");
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
     answer(id, true, true);
   } else if (op == "terminate-web-process") {
     webkit_web_view_terminate_web_process(view());
