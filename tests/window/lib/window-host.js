@@ -44,7 +44,8 @@ export function tempHome() {
   return {
     home,
     env: { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') },
-    remove: () => rmSync(home, { recursive: true, force: true }),
+    // The web view's processes may still be writing their caches for a moment.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 }),
   };
 }
 
@@ -59,6 +60,7 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
   const child = spawn(binary, args, {
     env: { ...process.env, ...home.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', GSETTINGS_BACKEND: 'memory', ...env },
     stdio: ['pipe', 'pipe', 'pipe'],
+    detached: true, // its own process group, with the web view's processes
   });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
@@ -123,6 +125,11 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
     async stop() {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
       await exited;
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch (error) {
+        if (error.code !== 'ESRCH') throw error; // the group is gone already
+      }
       xvfb.stop();
       home.remove();
     },
