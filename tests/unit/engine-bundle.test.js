@@ -2,27 +2,9 @@
 // document), as it will inside the analysis worker, and agree with the modules.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import vm from 'node:vm';
 import { analyze } from '../../frontend/src/engine/analyze.js';
-
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-
-function buildBundle() {
-  const out = mkdtempSync(join(tmpdir(), 'quorvel-engine-'));
-  try {
-    execFileSync(process.execPath, [join(root, 'scripts', 'build')], {
-      cwd: root, env: { ...process.env, QUORVEL_BUILD_OUT: out }, stdio: 'pipe',
-    });
-    return readFileSync(join(out, 'engine.js'), 'utf8');
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
-}
+import { buildEngineCode } from '../lib/engine-bundle.js';
 
 const REQUESTS = [
   { text: '', textRevision: 1 },
@@ -36,7 +18,7 @@ const REQUESTS = [
 ];
 
 test('engine.js runs in a bare vm context and matches the modules', () => {
-  const code = buildBundle();
+  const code = buildEngineCode();
   const context = vm.createContext({});
   vm.runInContext(code, context, { filename: 'engine.js' });
   const engine = context.QuorvelEngine;
