@@ -1,25 +1,12 @@
 // The close handshake and clearing local data in the built page: host mode
 // against the shell double, web mode over real local storage.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchChromium } from '../lib/chromium.js';
+import { describe, test } from 'node:test';
+import { useBothModes } from './lib/both-modes.js';
 import { openPage } from './lib/open-page.js';
-import { startPageServer } from './lib/page-server.js';
 import { invokedCommands } from './lib/shell-double.js';
 
-let context;
-let web;
-let host;
-before(async () => {
-  context = await launchChromium();
-  web = await startPageServer({ mode: 'web' });
-  host = await startPageServer({ mode: 'host' });
-});
-after(async () => {
-  await context.close();
-  await web.close();
-  await host.close();
-});
+const env = useBothModes();
 
 const ready = (page) => page.waitForFunction(() => !document.querySelector('#editor').disabled && window.QuorvelWorkspace);
 const text = (page, selector) => page.locator(selector).textContent();
@@ -29,7 +16,7 @@ const saved = { value: { preferencesSaved: true, preferencesError: null } };
 const complete = { status: 'complete', removed: ['articles', 'prefs.json'], failed: [], kept: [] };
 
 async function hostPage(answers) {
-  const { page } = await openPage(context, host.url(), {
+  const { page } = await openPage(env.context, env.host.url(), {
     shell: {
       quorvel_load: { value: startState },
       quorvel_library_load: { value: { articles: [article('article-a', 'Alpha.')], recovered: [] } },
@@ -198,7 +185,7 @@ describe('clearing local data', () => {
   });
 
   test('web: local storage is cleared, and partly cleared when a key cannot be removed', async () => {
-    const { page } = await openPage(context, web.url());
+    const { page } = await openPage(env.context, env.web.url());
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await ready(page);
@@ -230,7 +217,7 @@ describe('clearing local data', () => {
   });
 
   test('web: storage that cannot be read reports unchecked locations and removes nothing', async () => {
-    const { page } = await openPage(context, web.url());
+    const { page } = await openPage(env.context, env.web.url());
     await ready(page);
     await page.evaluate(() => {
       Storage.prototype.getItem = () => { throw new Error('blocked'); };
@@ -246,7 +233,7 @@ describe('clearing local data', () => {
 
 describe('unload guard (web mode)', () => {
   test('leaving the tab right after typing stores the draft; a draft that cannot be stored asks first', async () => {
-    const { page } = await openPage(context, web.url());
+    const { page } = await openPage(env.context, env.web.url());
     await page.evaluate(() => localStorage.clear());
     await page.reload();
     await ready(page);

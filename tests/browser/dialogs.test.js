@@ -2,22 +2,16 @@
 // by the page, focus back to the opener.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, beforeEach, describe, test } from 'node:test';
-import { launchChromium } from '../lib/chromium.js';
+import { beforeEach, describe, test } from 'node:test';
 import { harnessPage } from './lib/harness-page.js';
 import { openPage } from './lib/open-page.js';
-import { startPageServer } from './lib/page-server.js';
+import { useBrowser } from './lib/use-browser.js';
 
-let context;
-let server;
-before(async () => {
-  context = await launchChromium();
-  const harness = await harnessPage(join(import.meta.dirname, 'fixtures', 'dialog-harness-entry.js'));
-  server = await startPageServer({ mode: 'web', pages: { '/harness.html': harness } });
-});
-after(async () => {
-  await context.close();
-  await server.close();
+const env = useBrowser({
+  server: async () => {
+    const harness = await harnessPage(join(import.meta.dirname, 'fixtures', 'dialog-harness-entry.js'));
+    return { mode: 'web', pages: { '/harness.html': harness } };
+  },
 });
 
 const DIALOGS = ['workspaceDialog', 'preferencesDialog', 'metricsDialog', 'reviewOptionsDialog', 'leaveDialog'];
@@ -38,7 +32,7 @@ describe('the page', () => {
   let page;
   beforeEach(async () => {
     if (page) await page.close();
-    ({ page } = await openPage(context, server.url('/index.html')));
+    ({ page } = await openPage(env.context, env.server.url('/index.html')));
   });
 
   test('Settings opens modally from More with focus on the theme, and Escape closes it', async () => {
@@ -102,7 +96,7 @@ describe('the leave question and panel bookkeeping', () => {
   let page;
   beforeEach(async () => {
     if (page) await page.close();
-    ({ page } = await openPage(context, server.url('/harness.html')));
+    ({ page } = await openPage(env.context, env.server.url('/harness.html')));
     await page.evaluate(() => {
       window.answers = [];
       // Not awaited: the question stays open until the test answers it.

@@ -2,25 +2,13 @@
 // page: canonical bodies through native undo, paste, composition, the
 // worker's fallbacks and the inspector's texts.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { edValidateArticle } from '../../frontend/src/writer/editorial.js';
-import { launchChromium } from '../lib/chromium.js';
 import { reviewArticle } from './fixtures/review-article.js';
-import { appHarnessPage } from './lib/app-harness.js';
-import { startPageServer } from './lib/page-server.js';
+import { appHarnessServer } from './lib/app-harness.js';
+import { useBrowser } from './lib/use-browser.js';
 
-let context;
-let server;
-before(async () => {
-  context = await launchChromium();
-  const html = await appHarnessPage(join(import.meta.dirname, 'fixtures', 'app-harness-entry.js'));
-  server = await startPageServer({ mode: 'web', pages: { '/app.html': html } });
-});
-after(async () => {
-  await context.close();
-  await server.close();
-});
+const env = useBrowser({ server: appHarnessServer });
 
 // Worker stand-ins, put in place before the page's scripts run.
 function silentWorker() {
@@ -79,9 +67,9 @@ function answeringWorkerAndHeldProofreader() {
 }
 
 async function open(init = []) {
-  const page = await context.newPage();
+  const page = await env.context.newPage();
   for (const script of init) await page.addInitScript(script);
-  await page.goto(server.url('/app.html'));
+  await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
   return page;
 }
@@ -217,10 +205,10 @@ describe('analysis scheduling', () => {
   });
 
   test('the fallback does not run while proofreading of its revision is in flight', async () => {
-    const page = await context.newPage();
+    const page = await env.context.newPage();
     await page.clock.install();
     await page.addInitScript(answeringWorkerAndHeldProofreader);
-    await page.goto(server.url('/app.html'));
+    await page.goto(env.server.url('/app.html'));
     await page.waitForFunction(() => window.__quorvel);
     await page.evaluate(() => Object.assign(window.__quorvel.page.prefs, { spelling: true, grammar: true }));
     await load(page, article('This plain sentence was written by a careful writer.'));

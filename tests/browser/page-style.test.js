@@ -1,22 +1,13 @@
 // The style sheet's behaviour in a real browser: themes, the small-screen
 // breakpoint, print, and the editor and its backdrop sharing their metrics.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchChromium } from '../lib/chromium.js';
+import { test } from 'node:test';
 import { openPage } from './lib/open-page.js';
-import { startPageServer } from './lib/page-server.js';
+import { useBrowser } from './lib/use-browser.js';
 
-let context;
-let server;
 let page;
-before(async () => {
-  context = await launchChromium();
-  server = await startPageServer({ mode: 'web' });
-  ({ page } = await openPage(context, server.url()));
-});
-after(async () => {
-  await context.close();
-  await server.close();
+useBrowser({ server: { mode: 'web' } }, async (env) => {
+  ({ page } = await openPage(env.context, env.server.url()));
 });
 
 const LIGHT = 'rgb(250, 249, 247)';

@@ -1,23 +1,11 @@
 // The grade and counts in the real page with the real engine: typing updates
 // the status-bar word count, the details dialog and the screen-reader line.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { launchChromium } from '../lib/chromium.js';
-import { appHarnessPage } from './lib/app-harness.js';
-import { startPageServer } from './lib/page-server.js';
+import { test } from 'node:test';
+import { appHarnessServer } from './lib/app-harness.js';
+import { useBrowser } from './lib/use-browser.js';
 
-let context;
-let server;
-before(async () => {
-  context = await launchChromium();
-  const html = await appHarnessPage(join(import.meta.dirname, 'fixtures', 'app-harness-entry.js'));
-  server = await startPageServer({ mode: 'web', pages: { '/app.html': html } });
-});
-after(async () => {
-  await context.close();
-  await server.close();
-});
+const env = useBrowser({ server: appHarnessServer });
 
 const article = (body) => ({
   id: 'article-score', title: '', body, modeId: 'clear', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
@@ -35,8 +23,8 @@ const metric = (page, key) => page.evaluate((k) => window.__quorvel.analysis.las
 const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across the green field number ${i + 1}.`).join(' ');
 
 test('typing updates the word count and the details dialog; a selection counts its own words', async () => {
-  const page = await context.newPage();
-  await page.goto(server.url('/app.html'));
+  const page = await env.context.newPage();
+  await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
   await page.evaluate((r) => window.__quorvel.loadIntoEditor(r), article('A short start.'));
   assert.equal(await text(page, 'statusWords'), '3 words');
@@ -85,8 +73,8 @@ test('typing updates the word count and the details dialog; a selection counts i
 });
 
 test('the review view announces the summary after a render; the write view does not', async () => {
-  const page = await context.newPage();
-  await page.goto(server.url('/app.html'));
+  const page = await env.context.newPage();
+  await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
   await page.evaluate(() => window.__quorvel.setReview('write'));
   let rev = await revision(page);

@@ -33,3 +33,9 @@ export async function appHarnessPage(entry) {
     adapter: false,
   });
 }
+
+// Page server options (see useBrowser) serving the harness as /app.html.
+export async function appHarnessServer() {
+  const html = await appHarnessPage(join(repoRoot, 'tests', 'browser', 'fixtures', 'app-harness-entry.js'));
+  return { mode: 'web', pages: { '/app.html': html } };
+}
