@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { useBothModes } from './lib/both-modes.js';
-import { openPage } from './lib/open-page.js';
+import { openEmptyWebPage, openPage } from './lib/open-page.js';
 import { invokedCommands } from './lib/shell-double.js';
 
 const env = useBothModes();
@@ -185,10 +185,7 @@ describe('clearing local data', () => {
   });
 
   test('web: local storage is cleared, and partly cleared when a key cannot be removed', async () => {
-    const { page } = await openPage(env.context, env.web.url());
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await ready(page);
+    const page = await openEmptyWebPage(env.context, env.web.url(), ready);
     await typeInto(page, 'Draft.');
     await page.waitForFunction(() => localStorage.getItem('quorvel.doc.v1') !== null);
     await page.evaluate(() => localStorage.setItem('quorvel.backup.v1', '{}'));
@@ -233,10 +230,7 @@ describe('clearing local data', () => {
 
 describe('unload guard (web mode)', () => {
   test('leaving the tab right after typing stores the draft; a draft that cannot be stored asks first', async () => {
-    const { page } = await openPage(env.context, env.web.url());
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await ready(page);
+    const page = await openEmptyWebPage(env.context, env.web.url(), ready);
     const questions = [];
     page.on('dialog', (dialog) => {
       questions.push(dialog.type());

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { useBothModes } from './lib/both-modes.js';
-import { openPage } from './lib/open-page.js';
+import { openEmptyWebPage, openPage } from './lib/open-page.js';
 import { invokedCommands } from './lib/shell-double.js';
 
 const env = useBothModes();
@@ -20,10 +20,7 @@ async function typeInto(page, text) {
 
 describe('web mode', () => {
   test('a typed draft is stored with its backups rotating and comes back after a reload', async () => {
-    const { page } = await openPage(env.context, env.web.url());
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await ready(page);
+    const page = await openEmptyWebPage(env.context, env.web.url(), ready);
     assert.equal(await saveState(page), 'Ready');
     await typeInto(page, 'First words.');
     await waitSaveState(page, 'Saved');

@@ -3,17 +3,14 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { useBothModes } from './lib/both-modes.js';
-import { openPage } from './lib/open-page.js';
+import { openEmptyWebPage, openPage } from './lib/open-page.js';
 
 const env = useBothModes();
 
 const ready = (page) => page.waitForFunction(() => !document.querySelector('#editor').disabled);
 
 async function settingsPage() {
-  const { page } = await openPage(env.context, env.web.url());
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await ready(page);
+  const page = await openEmptyWebPage(env.context, env.web.url(), ready);
   await page.locator('#moreMenu > summary').click();
   await page.locator('#openPreferences').click();
   await page.locator('#settingsReview').click();

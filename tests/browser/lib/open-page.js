@@ -25,3 +25,13 @@ export async function openPage(context, url, { shell } = {}) {
     violations: () => page.evaluate(() => window.__violations.slice()),
   };
 }
+
+// The web page started again over empty local storage, once `ready` holds:
+// storage is per origin, so a test cannot inherit another's draft.
+export async function openEmptyWebPage(context, url, ready) {
+  const { page } = await openPage(context, url);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await ready(page);
+  return page;
+}
