@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { productBinary, startHost, startXvfb, tempHome } from './lib/window-host.js';
+import { findWindow, productBinary, startHost, startXvfb, tempHome } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -47,7 +47,7 @@ const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPL
 // Real key presses into the editor, then at once the close request.
 async function typeThenClose(text, closer) {
   await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
-  const window = (await xdotool('search', '--sync', '--onlyvisible', '--name', '^quorvel$')).stdout.trim().split('\n')[0];
+  const window = await findWindow(host.display);
   await xdotool('windowfocus', '--sync', window);
   await xdotool('type', '--delay', '5', text);
   if (closer === 'ctrl+w') await xdotool('key', 'ctrl+w');
@@ -99,7 +99,7 @@ test('the product binary: typed, Ctrl+W, exit code 0; started again the text is 
       rmSync(join(folder, 'prefs.json'), { force: true });
       child = spawn(productBinary(), [], { env: { ...display, ...own.env, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1' }, stdio: 'ignore' });
       const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-      const window = (await x('search', '--sync', '--onlyvisible', '--name', '^quorvel$')).stdout.trim().split('\n')[0];
+      const window = await findWindow(xvfb.display);
       const end = Date.now() + LIMIT_MS;
       while (!existsSync(join(folder, 'prefs.json'))) {
         if (Date.now() > end) throw new Error('start-up wrote no prefs.json');

@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { startHost } from './lib/window-host.js';
+import { findWindow, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -75,7 +75,7 @@ async function start() {
 // Real key presses into the focused editor of the window.
 async function typeKeys(text) {
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
-  const window = (await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^quorvel$'], { env: { ...process.env, DISPLAY: host.display } })).stdout.trim().split('\n')[0];
+  const window = await findWindow(host.display);
   await run('xdotool', ['windowfocus', '--sync', window], { env: { ...process.env, DISPLAY: host.display } });
   await run('xdotool', ['type', '--delay', '20', text], { env: { ...process.env, DISPLAY: host.display } });
 }

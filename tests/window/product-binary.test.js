@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
-import { productBinary, startXvfb, tempHome } from './lib/window-host.js';
+import { findWindow, productBinary, startXvfb, tempHome } from './lib/window-host.js';
 
 const run = promisify(execFile);
 
@@ -33,11 +33,7 @@ test('on a display the binary opens its window titled "quorvel"', async () => {
     stdio: 'ignore',
   });
   try {
-    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^quorvel$'], {
-      env: { ...process.env, DISPLAY: xvfb.display },
-      timeout: 30000,
-    });
-    assert.match(stdout.trim(), /^\d+$/);
+    assert.match(await findWindow(xvfb.display), /^\d+$/);
     assert.equal(child.exitCode, null, 'still running');
   } finally {
     child.kill('SIGKILL');

@@ -1,11 +1,12 @@
 // Starts Xvfb on a free display and the window test host (or any binary) on
 // it, with a temporary XDG home, and speaks the host's line protocol: one
 // JSON request per line in, answers and events as JSON lines out.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { promisify } from 'node:util';
 
 const LIMIT_MS = 30000; // a safety bound only: every wait ends on an event first
 
@@ -37,6 +38,30 @@ export async function startXvfb() {
     xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
   });
   return { display, stop: () => xvfb.kill('SIGKILL') };
+}
+
+const execFileAsync = promisify(execFile);
+
+// The id of the visible window titled "quorvel" on `display`. xdotool's own
+// --sync fails outright when a window vanishes during its tree walk
+// (BadWindow from the short-lived windows GTK makes at start), so ask again.
+export async function findWindow(display) {
+  const end = Date.now() + LIMIT_MS;
+  let last = '';
+  for (;;) {
+    try {
+      const { stdout } = await execFileAsync('xdotool', ['search', '--onlyvisible', '--name', '^quorvel$'], {
+        env: { ...process.env, DISPLAY: display },
+        timeout: LIMIT_MS,
+      });
+      const id = stdout.trim().split('\n')[0];
+      if (/^\d+$/.test(id)) return id;
+    } catch (error) {
+      last = String(error.stderr || error.message).trim(); // nothing yet, or the race above
+    }
+    if (Date.now() > end) throw new Error(`no window "quorvel" within ${LIMIT_MS} ms${last ? `: ${last}` : ''}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
 }
 
 export function tempHome() {
