@@ -141,6 +141,13 @@ describe('close handshake (host mode)', () => {
 describe('clearing local data', () => {
   test('host: a complete report puts a fresh article in place and the close then writes no preferences', async () => {
     const page = await hostPage({ quorvel_clear: { value: complete } });
+    // Cleared from the Read view, under the Essay profile.
+    await page.locator('#viewPreview').click();
+    await page.click('#moreMenu > summary');
+    await page.locator('#openPreferences').click();
+    await page.locator('#settingsReview').click();
+    await page.locator('#profileSel').selectOption('essay');
+    await page.locator('[data-close="preferencesDialog"]').click();
     await openClearConfirmation(page);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'clearCancel');
     assert.equal(await page.locator('#preferencesDialog').getAttribute('aria-labelledby'), 'clearConfirmHeading');
@@ -149,6 +156,8 @@ describe('clearing local data', () => {
     await page.waitForFunction(() => document.querySelector('#clearStatus').textContent === 'Local data cleared.');
     assert.equal(await text(page, '#statusSave'), 'Local data cleared');
     assert.equal(await page.locator('#editor').inputValue(), '');
+    assert.equal(await page.locator('#readingPreview').isHidden(), true, 'the cleared article is no longer shown');
+    assert.equal(await page.locator('#profileSel').inputValue(), 'essay');
     assert.equal(await page.locator('#preferencesDialog').getAttribute('aria-labelledby'), 'preferencesHeading');
     assert.equal(await page.locator('#btnClearData').isDisabled(), false);
     const before = await prefsWrites(page);

@@ -11,6 +11,7 @@ import { loadReviewSettings } from '../persist/review-settings.js';
 import { page, shell } from '../page-state.js';
 import { rememberWorkspace } from '../saving-seam.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
+import { closePreview } from '../views.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
 import { createLeave, createLeaveArticle } from './leave-article.js';
@@ -73,6 +74,8 @@ function loadDocIntoUI() {
   loadReviewSettings(page, persistence.editorialProblem);
   applyPrefs();
   renderProfileControls();
+  // The Read view would go on showing the article that was replaced.
+  closePreview();
   pageHooks.loadIntoEditor(article);
   byId("ignoredTerms").value = article.ignoredTerms.join(', ');
   byId("personalWords").value = article.personalWords.join(', ');
@@ -84,7 +87,8 @@ function loadDocIntoUI() {
 function startFresh() {
   page.articles = [];
   pageHooks.renderLibrary();
-  page.state = freshDoc();
+  // The writer's profile carries over to the fresh article.
+  page.state = freshDoc(page.prefs.activeProfile || 'clear');
   loadDocIntoUI();
   pageHooks.runAnalysis();
 }
