@@ -125,11 +125,12 @@ describe('editor input', () => {
     await page.close();
   });
 
-  test('a rich paste inserts its plain text; a paste without text keeps the selection', async () => {
+  test('a rich paste inserts its plain text; a paste without text or into a read-only editor changes nothing', async () => {
     const page = await open();
     await load(page, article('alpha beta\r\ngamma'));
-    const paste = (items) => page.evaluate((list) => {
+    const paste = (items, readOnly = false) => page.evaluate(([list, locked]) => {
       const editor = document.getElementById('editor');
+      editor.readOnly = locked;
       editor.focus();
       editor.setSelectionRange(6, 10);
       const data = new DataTransfer();
@@ -138,9 +139,13 @@ describe('editor input', () => {
         else data.setData(type, text);
       }
       editor.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      editor.readOnly = false;
       return { value: editor.value, selection: [editor.selectionStart, editor.selectionEnd] };
-    }, items);
+    }, [items, readOnly]);
     assert.deepEqual(await paste([['file', 'png']]), { value: 'alpha beta\ngamma', selection: [6, 10] });
+    // While a workspace operation holds the editor read-only.
+    assert.deepEqual(await paste([['text/plain', 'late']], true), { value: 'alpha beta\ngamma', selection: [6, 10] });
+    assert.equal(await body(page), 'alpha beta\r\ngamma');
     const pasted = await paste([['text/html', '<b>Bold</b><img src="x">'], ['text/plain', 'Bold\nline']]);
     assert.equal(pasted.value, 'alpha Bold\nline\ngamma');
     assert.equal(await body(page), 'alpha Bold\r\nline\r\ngamma');

@@ -84,7 +84,9 @@ function insertPlainText(editor, text) {
 }
 
 function onPaste(event) {
-  if (!event.clipboardData) return;
+  // A read-only editor (a workspace operation runs) is left to the web view,
+  // which inserts nothing; the range replacement below would ignore it.
+  if (!event.clipboardData || editorElement().readOnly) return;
   event.preventDefault();
   const text = event.clipboardData.getData('text/plain');
   // Nothing to insert (an image only): the selection must stay.
