@@ -6,6 +6,7 @@ import { defaultPrefs } from '../persist/preferences.js';
 import { CLEAR_TEXTS, createClearData, incompleteClearText } from './clear-data.js';
 import { CLOSE_TEXTS, createPrepareClose } from './close-handshake.js';
 import { LEAVE_TEXTS, createLeave } from './leave-article.js';
+import { PRIVATE_TEXTS, createPrivateSwitch } from './private-session.js';
 
 // A host whose replies are scripted per command: a function of the argument
 // that answers or throws; `calls` records every command in order.
@@ -22,7 +23,18 @@ function scriptedHost(script = {}) {
 function manualTimers() {
   const pending = new Map();
   let next = 1;
-  return { setTimeout: (fn) => (pending.set(next, fn), next++), clearTimeout: (id) => pending.delete(id), count: () => pending.size };
+  return {
+    setTimeout: (fn) => (pending.set(next, fn), next++),
+    clearTimeout: (id) => pending.delete(id),
+    count: () => pending.size,
+    // Runs every pending timer and waits for the writes they queued.
+    async fire(persistence) {
+      const due = [...pending.values()];
+      pending.clear();
+      for (const fn of due) fn();
+      await persistence.queue.idle();
+    },
+  };
 }
 
 function setup({ script, answers = [], hostMode = true, delay = () => Promise.resolve() } = {}) {
@@ -236,5 +248,33 @@ describe('clearing local data', () => {
       assert.equal(s.page.localDataCleared, o.fresh);
       assert.equal(s.page.clearing || s.page.transitioning, false);
     }
+  });
+});
+
+describe('private session', () => {
+  test('writing asked for before the switch is stored; nothing is written while it is on; ending it saves again', async () => {
+    const s = setup();
+    const shown = [];
+    const setPrivate = createPrivateSwitch({ page: s.page, persistence: s.persistence, setWorkspaceBusy: () => {}, showSwitch: (on) => shown.push(on) });
+    s.type(' before');
+    await setPrivate(true);
+    assert.deepEqual(s.host.calls.map((c) => [c.name, c.arg.doc && c.arg.doc.body]), [['saveDoc', 'saved before']]);
+    assert.equal(s.seen.saveState.at(-1), PRIVATE_TEXTS.on);
+
+    s.type(' private');
+    s.persistence.schedulePrefs();
+    await s.timers.fire(s.persistence);
+    assert.equal(s.host.calls.length, 1, 'nothing written privately');
+
+    await setPrivate(false);
+    assert.equal(s.seen.saveState.at(-1), PRIVATE_TEXTS.off);
+    await s.timers.fire(s.persistence);
+    assert.deepEqual(commands(s.host), ['saveDoc', 'saveDoc', 'savePrefs']);
+    assert.equal(s.host.calls[1].arg.doc.body, 'saved before private');
+
+    s.page.transitioning = true;
+    await setPrivate(true);
+    assert.equal(s.page.prefs.privateSession, false, 'refused during a workspace operation');
+    assert.deepEqual(shown, [true, false, false]);
   });
 });
