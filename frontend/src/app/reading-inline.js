@@ -9,14 +9,14 @@ const FORMS = [
   { type: 'strong', re: /\*\*([^*\n]+)\*\*/y },
   { type: 'strong', re: /__([^_\n]+)__/y },
   { type: 'em', re: /\*([^*\n]+)\*/y },
-  { type: 'em', re: /_([^_\n]+)_(?![\p{L}\p{N}_])/uy, wordBound: true },
+  // Not inside a word; the look-behind reads a whole character, so a letter
+  // outside the Basic Multilingual Plane counts as a letter too.
+  { type: 'em', re: /(?<![\p{L}\p{N}_])_([^_\n]+)_(?![\p{L}\p{N}_])/uy },
 ];
 const CANDIDATE = /[!\[`*_]/g;
-const WORD_CHAR = /[\p{L}\p{N}_]/u;
 
 function matchAt(text, at) {
   for (const form of FORMS) {
-    if (form.wordBound && at > 0 && WORD_CHAR.test(text[at - 1])) continue;
     form.re.lastIndex = at;
     const m = form.re.exec(text);
     if (!m) continue;

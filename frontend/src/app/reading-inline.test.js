@@ -20,6 +20,9 @@ test('inline forms of the Read view', () => {
     ['![](c.png)', [t('![](c.png)')]],
     ['*across\nlines*', [t('*across\nlines*')]],
     ['ü_wort_ü', [t('ü_wort_ü')]],
+    // Letters beyond the Basic Multilingual Plane are letters as well.
+    ['\u{10330}_x_ a_y_\u{10330}', [t('\u{10330}_x_ a_y_\u{10330}')]],
+    ['(_x_)', [t('('), { type: 'em', text: 'x' }, t(')')]],
     ['<b>not markup</b>', [t('<b>not markup</b>')]],
   ];
   for (const [input, expected] of cases) assert.deepEqual(inlineTokens(input), expected, input);
