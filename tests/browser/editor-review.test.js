@@ -318,6 +318,30 @@ describe('review inspector', () => {
   });
 });
 
+describe('views', () => {
+  test('switching to Review after an edit, before the next analysis, marks nothing in the backdrop', async () => {
+    const page = await open();
+    await page.click('#viewReview');
+    await load(page, article('A sentence was written by someone.'));
+    const rev = await revision(page);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+    assert.equal(await page.evaluate(() => document.querySelector('#backdrop .active-mark')?.textContent), 'was written');
+    // One task, so the analysis timer cannot fire in between.
+    const after = await page.evaluate(() => {
+      const editor = document.getElementById('editor');
+      editor.value = `Now. ${editor.value}`;
+      editor.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
+      document.getElementById('viewWrite').click();
+      document.getElementById('viewReview').click();
+      const backdrop = document.getElementById('backdrop');
+      return { marked: backdrop.querySelector('.active-mark') !== null, plain: backdrop.textContent === `${editor.value}\n` };
+    });
+    assert.deepEqual(after, { marked: false, plain: true });
+    await page.close();
+  });
+});
+
 describe('Read view', () => {
   test('renders blocks once, lists as typed, links as inert disclosures', async () => {
     const page = await open();

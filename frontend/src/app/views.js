@@ -67,8 +67,11 @@ export function setReview(v, remember) {
   pressViews(v, false);
   byId("reviewInspector").hidden = v !== 'review';
   if (v !== 'review') byId("srStatus").textContent = '';
-  if (v === 'review' && analysis.lastAnalysis) renderIssues(analysis.lastAnalysis);
-  renderBackdrop(v === 'review' ? inspector.activeNote : null);
+  // Without a current analysis the note on screen belongs to older text:
+  // its range would mark the wrong words, so the backdrop stays plain.
+  const reviewing = v === 'review' && analysis.lastAnalysis;
+  if (reviewing) renderIssues(analysis.lastAnalysis);
+  renderBackdrop(reviewing ? inspector.activeNote : null);
   if (remember !== false) rememberWorkspace();
   schedulePrefs();
 }
