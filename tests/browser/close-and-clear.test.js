@@ -167,6 +167,30 @@ describe('clearing local data', () => {
     await page.close();
   });
 
+  test('Cancel, Escape and the dialog\'s Close button dismiss the confirmation, not Settings, and clear nothing', async () => {
+    const page = await hostPage({});
+    const dismissers = [
+      ['Cancel', () => page.locator('#clearCancel').click()],
+      ['Escape', () => page.keyboard.press('Escape')],
+      ['Close', () => page.locator('[data-close="preferencesDialog"]').click()],
+    ];
+    await openClearConfirmation(page);
+    for (const [name, dismiss] of dismissers) {
+      if (name !== 'Cancel') {
+        await page.locator('#btnClearData').click();
+        await page.waitForFunction(() => !document.querySelector('#clearConfirmDialog').hidden);
+      }
+      await dismiss();
+      await page.waitForFunction(() => document.querySelector('#clearConfirmDialog').hidden);
+      assert.equal(await page.locator('#preferencesDialog').isVisible(), true, name);
+      assert.equal(await page.locator('#settingsControls').isVisible(), true, name);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'btnClearData', name);
+      assert.equal(await page.locator('#preferencesDialog').getAttribute('aria-describedby'), 'preferencesIntro', name);
+    }
+    assert.equal((await invokedCommands(page)).includes('quorvel_clear'), false);
+    await page.close();
+  });
+
   test('host: partial, failed and refused clears keep the writing and mark it unsaved', async () => {
     const cases = [
       [{ value: { status: 'partial', removed: ['a', 'b'], failed: ['c: busy'], kept: [] } },
