@@ -150,7 +150,7 @@ describe('host mode', () => {
     const stored = { theme: 'dark', fontSize: 20, workspace: { activeId: '', positions: {} } };
     const page = await hostPage({
       quorvel_load: [{ error: 'library folder missing' }, { value: startState(stored) }],
-      quorvel_library_retry: { value: { articles: [article('article-a', 'Alpha.', '2026-03-01')], location: '/lib', recovered: [] } },
+      quorvel_library_retry: { hold: 'retry' },
     });
     await waitSaveState(page, 'Library unavailable — changes will not be saved');
     assert.equal(await page.locator('#libraryRecoveryMessage').textContent(),
@@ -160,9 +160,19 @@ describe('host mode', () => {
     await page.evaluate(() => window.__shellDouble.emit('quorvel-menu', 'theme-light'));
     assert.equal(await page.locator('#preferencesStatus').textContent(), 'Settings cannot be saved while the library is unavailable.');
     assert.deepEqual((await invokedCommands(page)).filter((c) => c.includes('save')), []);
+    await page.evaluate(() => document.querySelector('#editor').setSelectionRange(2, 7));
     await page.locator('#retryLibrary').click();
+    await page.waitForFunction(() => window.__shellDouble.calls.some((c) => c.command === 'quorvel_library_retry'));
+    // The disabled button has lost its focus by the time the answer comes.
+    await page.waitForFunction(() => document.activeElement === document.body);
+    await page.evaluate((answer) => window.__shellDouble.settle('retry', { value: answer }),
+      { articles: [article('article-a', 'Alpha.', '2026-03-01')], location: '/lib', recovered: [] });
     await waitSaveState(page, 'Saved');
     assert.equal(await page.locator('#editor').inputValue(), 'Written meanwhile.');
+    assert.deepEqual(await page.evaluate(() => {
+      const editor = document.querySelector('#editor');
+      return [document.activeElement === editor, editor.selectionStart, editor.selectionEnd];
+    }), [true, 2, 7]);
     await page.waitForFunction(() => window.__shellDouble.calls.some((c) => c.command === 'quorvel_save_prefs'));
     const order = await invokedCommands(page);
     assert.ok(order.indexOf('quorvel_load', 1) < order.indexOf('quorvel_save_prefs'));
@@ -171,10 +181,10 @@ describe('host mode', () => {
     await page.close();
   });
 
-  test('a failed retry keeps the banner and writes blocked', async () => {
+  test('a failed retry keeps the banner and writes blocked; a later one lifts the notice', async () => {
     const page = await hostPage({
-      quorvel_load: { error: 'gone' },
-      quorvel_library_retry: { hold: 'retry' },
+      quorvel_load: [{ error: 'gone' }, { value: startState() }],
+      quorvel_library_retry: [{ hold: 'retry' }, { value: { articles: [], location: '/lib', recovered: [] } }],
     });
     await page.locator('#retryLibrary').click();
     await page.waitForFunction(() => window.__shellDouble.calls.some((c) => c.command === 'quorvel_library_retry'));
@@ -183,6 +193,11 @@ describe('host mode', () => {
     await page.waitForFunction(() => !document.querySelector('#retryLibrary').disabled);
     assert.equal(await page.locator('#libraryRecoveryMessage').textContent(),
       'Library is still unavailable. Your writing is unchanged. Export a copy, or retry the original library location.');
+    assert.equal(await page.locator('#copyNote').textContent(), 'Library unavailable — changes will not be saved');
+    await page.locator('#retryLibrary').click();
+    await waitSaveState(page, 'Library available');
+    assert.equal(await page.locator('#libraryRecovery').isVisible(), false);
+    assert.equal(await page.locator('#copyNote').textContent(), '');
     await page.close();
   });
 });

@@ -8,6 +8,7 @@ import { page, shell } from '../page-state.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
 import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
 import { banner, persistence } from './page-persistence.js';
+import { TEXTS } from './persistence.js';
 import { pageHooks } from './page-hooks.js';
 import { normalizeMode, reviewSettingsOf, sanitizePrefs } from './preferences.js';
 import { loadReviewSettings, migrateLegacyRuleOverrides } from './review-settings.js';
@@ -27,6 +28,7 @@ export const STARTUP_TEXTS = Object.freeze({
   availableSr: 'Library available. Your current writing is unchanged.',
   stillUnavailable: 'Library is still unavailable. Your writing is unchanged. Export a copy, or retry the original library location.',
 });
+const BLOCKED_NOTICES = [STARTUP_TEXTS.unavailable, TEXTS.storageUnavailable];
 const LOCATION_ID = 'saveLocation';
 const PORTABLE_HINT_ID = 'portableLibrary';
 
@@ -81,12 +83,12 @@ function firstSaveState(loaded) {
   } else if (loaded && loaded.corrupt) {
     persistence.setSaveState(STARTUP_TEXTS.corrupt);
   } else if (page.prefs.privateSession) {
-    persistence.setSaveState('Private session — not saved');
+    persistence.setSaveState(TEXTS.privateSession);
   } else {
-    persistence.setSaveState(loaded && loaded.doc ? 'Saved' : STARTUP_TEXTS.ready);
+    persistence.setSaveState(loaded && loaded.doc ? TEXTS.saved : STARTUP_TEXTS.ready);
   }
   const problem = persistence.editorialProblem(page.state);
-  if (problem) persistence.setSaveState('Saving blocked — export the complete working copy. ' + problem);
+  if (problem) persistence.setSaveState(TEXTS.blocked + problem);
 }
 
 export function initWith(loaded) {
@@ -181,6 +183,8 @@ function libraryBack({ result, prefs }, hadFocus) {
   if (result && result.location) showLocation(result.location);
   pageHooks.renderLibrary();
   persistence.setSaveState(page.dirty ? STARTUP_TEXTS.availableDirty : STARTUP_TEXTS.available);
+  // A notice that writes are blocked is no longer true.
+  if (BLOCKED_NOTICES.includes(byId("copyNote").textContent)) persistence.clearStorageNotice('article');
   byId("srStatus").textContent = STARTUP_TEXTS.availableSr;
   if (hadFocus) {
     const ed = byId("editor");
@@ -193,10 +197,18 @@ function libraryBack({ result, prefs }, hadFocus) {
   if (page.dirty) persistence.scheduleSave();
 }
 
+// Disabling the focused button drops its focus to the page body, so the
+// button counts as holding it while nothing else has taken it since.
+function stillFocused(button, focusedAtStart) {
+  const active = document.activeElement;
+  return active === button || (focusedAtStart && (active === null || active === document.body));
+}
+
 export async function retryLibrary() {
   const adapter = shell();
   const button = banner.retryButton();
   if (button.disabled || !adapter || page.transitioning) return;
+  const focusedAtStart = document.activeElement === button;
   button.disabled = true;
   const remembered = persistence.epoch();
   try {
@@ -210,7 +222,7 @@ export async function retryLibrary() {
       return;
     }
     if (persistence.epoch() !== remembered) return;
-    libraryBack(answer, document.activeElement === button);
+    libraryBack(answer, stillFocused(button, focusedAtStart));
   } finally {
     button.disabled = false;
   }
