@@ -43,7 +43,7 @@ const BLOCK_TAG = { quote: 'blockquote', paragraph: 'p', code: 'pre' };
 
 // text: the displayed text; title and headline: the article's title and
 // whether "Include headline" is on.
-export function renderReading(target, { text, title, headline }) {
+export function renderDocument(target, { text, title, headline }) {
   target.replaceChildren();
   // The engine script's blocks: the page does not carry a second copy.
   const blocks = globalThis.QuorvelEngine.articleBlocks(text);

@@ -2,7 +2,7 @@
 // over either, rendered once when it opens.
 import { byId } from './dom.js';
 import { page } from './page-state.js';
-import { renderReading } from './reading.js';
+import { renderDocument } from './reading.js';
 import { renderBackdrop } from './editor/backdrop.js';
 import { analysis } from './review/analysis.js';
 import { inspector, renderIssues } from './review/inspector.js';
@@ -23,8 +23,8 @@ function pressViews(stored, reading) {
   byId("viewPreview").setAttribute('aria-pressed', String(reading));
 }
 
-export function renderArticle(target) {
-  renderReading(target, { text: byId("editor").value, title: page.state.title, headline: page.prefs.exportHeadline });
+export function renderReading(target) {
+  renderDocument(target, { text: byId("editor").value, title: page.state.title, headline: page.prefs.exportHeadline });
 }
 
 export function readingAnchor() {
@@ -81,7 +81,7 @@ function openPreview() {
   rememberWorkspace();
   readEntryAnchor = selectionStart();
   const view = byId("readingPreview");
-  renderArticle(view);
+  renderReading(view);
   page.previewOpen = true;
   reviewHooks.updateWordCount();
   byId("srStatus").textContent = '';

@@ -5,26 +5,34 @@ import { tsAcceptInput, tsDisplay } from '../../writer/text-state.js';
 
 export const MAX_CANONICAL_UNDO = 200;
 
-// list, index (-1 before the list starts) and the page edit announced last.
+// The bodies, the current one's index (-1 before the list starts) and the
+// page edit announced last.
 export function createCanonicalUndo(body) {
   return typeof body === 'string'
-    ? { list: [body], index: 0, pending: null }
-    : { list: [], index: -1, pending: null };
+    ? { canonicalUndo: [body], canonicalUndoIndex: 0, pendingCanonicalEdit: null }
+    : { canonicalUndo: [], canonicalUndoIndex: -1, pendingCanonicalEdit: null };
+}
+
+// Loading an article starts the list again at its body.
+export function resetCanonicalUndo(undo, body) {
+  undo.canonicalUndo = [body];
+  undo.canonicalUndoIndex = 0;
+  undo.pendingCanonicalEdit = null;
 }
 
 export function pushCanonicalUndo(undo, entry) {
-  undo.list.push(entry);
-  while (undo.list.length > MAX_CANONICAL_UNDO) undo.list.shift();
-  undo.index = undo.list.length - 1;
+  undo.canonicalUndo.push(entry);
+  while (undo.canonicalUndo.length > MAX_CANONICAL_UNDO) undo.canonicalUndo.shift();
+  undo.canonicalUndoIndex = undo.canonicalUndo.length - 1;
 }
 
 // Drops every redo entry, then appends.
 function cutAndPush(undo, oldBody, entry) {
-  if (undo.index === -1) {
-    undo.list = [oldBody];
-    undo.index = 0;
+  if (undo.canonicalUndoIndex === -1) {
+    undo.canonicalUndo = [oldBody];
+    undo.canonicalUndoIndex = 0;
   }
-  undo.list.length = undo.index + 1;
+  undo.canonicalUndo.length = undo.canonicalUndoIndex + 1;
   pushCanonicalUndo(undo, entry);
 }
 
@@ -37,24 +45,24 @@ function direction(inputType) {
 // The next canonical body for the editor's value `shown`, given the body
 // before the input and the input's type; updates the list.
 export function canonicalInput(undo, oldBody, shown, inputType) {
-  const pending = undo.pending;
-  undo.pending = null;
+  const pending = undo.pendingCanonicalEdit;
+  undo.pendingCanonicalEdit = null;
   if (pending && pending.before === oldBody && tsDisplay(pending.after) === shown) {
     cutAndPush(undo, oldBody, pending.after);
     return pending.after;
   }
-  if (undo.index === -1) {
-    undo.list = [oldBody];
-    undo.index = 0;
+  if (undo.canonicalUndoIndex === -1) {
+    undo.canonicalUndo = [oldBody];
+    undo.canonicalUndoIndex = 0;
   }
   const step = direction(inputType);
   if (step !== 0) {
     // One native step may pass several kept bodies (a composition's
     // intermediate states), so walk on to the first one that matches.
-    for (let i = undo.index + step; i >= 0 && i < undo.list.length; i += step) {
-      if (tsDisplay(undo.list[i]) === shown) {
-        undo.index = i;
-        return undo.list[i];
+    for (let i = undo.canonicalUndoIndex + step; i >= 0 && i < undo.canonicalUndo.length; i += step) {
+      if (tsDisplay(undo.canonicalUndo[i]) === shown) {
+        undo.canonicalUndoIndex = i;
+        return undo.canonicalUndo[i];
       }
     }
   }

@@ -29,49 +29,49 @@ describe('canonical undo', () => {
   test('typing after an undo drops the redo entries', () => {
     const { undo, current } = play('a', [['ab'], ['abc'], ['ab', 'historyUndo'], ['abX']]);
     assert.equal(current, 'abX');
-    assert.deepEqual(undo.list, ['a', 'ab', 'abX']);
+    assert.deepEqual(undo.canonicalUndo, ['a', 'ab', 'abX']);
     // Redo now has nothing to find, so the value is taken as a new change.
     assert.equal(canonicalInput(undo, current, 'abc', 'historyRedo'), 'abc');
-    assert.deepEqual(undo.list, ['a', 'ab', 'abX', 'abc']);
+    assert.deepEqual(undo.canonicalUndo, ['a', 'ab', 'abX', 'abc']);
   });
 
   test('one native undo may step over intermediate bodies', () => {
     // A composition leaves "ab" and "abc" behind; native undo returns to "a".
     const { undo, current } = play('a', [['ab'], ['abc'], ['a', 'historyUndo']]);
     assert.equal(current, 'a');
-    assert.equal(undo.index, 0);
+    assert.equal(undo.canonicalUndoIndex, 0);
   });
 
   test('an unchanged value changes neither the body nor the list', () => {
     const { undo, current } = play(body, [['one\ntwo\n']]);
     assert.equal(current, body);
-    assert.deepEqual(undo.list, [body]);
+    assert.deepEqual(undo.canonicalUndo, [body]);
   });
 
   test('a page edit announced beforehand gives its exact body', () => {
     const undo = createCanonicalUndo('x\ry');
-    undo.pending = { before: 'x\ry', after: 'x\r\nz\ry' };
+    undo.pendingCanonicalEdit = { before: 'x\ry', after: 'x\r\nz\ry' };
     assert.equal(canonicalInput(undo, 'x\ry', 'x\nz\ny'), 'x\r\nz\ry');
-    assert.equal(undo.pending, null);
+    assert.equal(undo.pendingCanonicalEdit, null);
     // A pending edit that does not match falls back to ordinary acceptance.
-    undo.pending = { before: 'other', after: 'zzz' };
+    undo.pendingCanonicalEdit = { before: 'other', after: 'zzz' };
     assert.equal(canonicalInput(undo, 'x\r\nz\ry', 'x\nz\ny!'), 'x\r\nz\ry!');
   });
 
   test('a list not yet started starts with the old body', () => {
     const undo = createCanonicalUndo();
     assert.equal(canonicalInput(undo, 'a\r\n', 'a\nb'), 'a\r\nb');
-    assert.deepEqual(undo.list, ['a\r\n', 'a\r\nb']);
+    assert.deepEqual(undo.canonicalUndo, ['a\r\n', 'a\r\nb']);
   });
 
   test('the list keeps 200 bodies; undo past the oldest is a new change', () => {
     const steps = [];
     for (let i = 1; i <= MAX_CANONICAL_UNDO + 1; i += 1) steps.push(['x'.repeat(i)]);
     const { undo, current } = play('\r\n', steps.map(([v]) => [`\n${v}`]));
-    assert.equal(undo.list.length, MAX_CANONICAL_UNDO);
-    assert.ok(!undo.list.includes('\r\n'));
+    assert.equal(undo.canonicalUndo.length, MAX_CANONICAL_UNDO);
+    assert.ok(!undo.canonicalUndo.includes('\r\n'));
     assert.equal(canonicalInput(undo, current, '\n', 'historyUndo'), '\r\n');
-    assert.equal(undo.list.at(-1), '\r\n');
-    assert.equal(shown(undo.list.at(-2)), `\n${'x'.repeat(MAX_CANONICAL_UNDO + 1)}`);
+    assert.equal(undo.canonicalUndo.at(-1), '\r\n');
+    assert.equal(shown(undo.canonicalUndo.at(-2)), `\n${'x'.repeat(MAX_CANONICAL_UNDO + 1)}`);
   });
 });

@@ -10,7 +10,7 @@ import { inspector } from '../review/inspector.js';
 import { reviewHooks } from '../review/review-hooks.js';
 import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
 import { renderBackdrop, syncScroll } from './backdrop.js';
-import { canonicalInput, createCanonicalUndo } from './canonical-undo.js';
+import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
 import { freshDoc } from '../persist/articles.js';
 
 // The undo list of the open article, with the page edit announced last.
@@ -56,13 +56,13 @@ export function undoableEdit(from, to, text, pending) {
   const editor = editorElement();
   editor.focus();
   editor.setSelectionRange(from, to);
-  editorUndo.pending = pending || null;
+  editorUndo.pendingCanonicalEdit = pending || null;
   try {
     return text === '' ? document.execCommand('delete') : document.execCommand('insertText', false, text);
   } catch {
     return false;
   } finally {
-    editorUndo.pending = null;
+    editorUndo.pendingCanonicalEdit = null;
   }
 }
 
@@ -144,9 +144,7 @@ export function loadIntoEditor(article) {
   if (resizeObserver) resizeObserver.unobserve(old);
   old.replaceWith(fresh);
   attachEditor(fresh);
-  editorUndo.list = [article.body];
-  editorUndo.index = 0;
-  editorUndo.pending = null;
+  resetCanonicalUndo(editorUndo, article.body);
   byId("docTitle").value = article.title;
   reviewHooks.loadedText(fresh.value);
   renderBackdrop(null);
@@ -159,8 +157,7 @@ export function wireEditor() {
   attachEditor(editorElement());
   byId("docTitle").addEventListener('input', onTitleInput);
   window.addEventListener('resize', syncScroll);
-  editorUndo.list = [page.state.body];
-  editorUndo.index = 0;
+  resetCanonicalUndo(editorUndo, page.state.body);
   updateSampleVisibility();
   syncScroll();
 }

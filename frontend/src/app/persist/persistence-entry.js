@@ -9,7 +9,7 @@ import { runAnalysis, scheduleAnalysis } from '../review/analysis.js';
 import { inspector } from '../review/inspector.js';
 import { provideSaving } from '../saving-seam.js';
 import { wireSettingsControls } from '../settings/settings-controls.js';
-import { readingAnchor, renderArticle, scrollReadingTo, setReview } from '../views.js';
+import { readingAnchor, renderReading, scrollReadingTo, setReview } from '../views.js';
 import { providePageHooks } from './page-hooks.js';
 import { init, wireStartup } from './startup.js';
 import { rememberWorkspace, wireWorkspaceMemory } from './workspace-memory.js';
@@ -23,7 +23,7 @@ function connect() {
     openReading: () => byId("viewPreview").click(),
     readingAnchor,
     scrollReadingTo,
-    renderReading: () => renderArticle(byId("readingPreview")),
+    renderReading: () => renderReading(byId("readingPreview")),
     runAnalysis,
     scheduleAnalysis,
     reviewer: () => inspector.reviewer,
