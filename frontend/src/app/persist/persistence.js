@@ -66,12 +66,12 @@ function replaceArticle(articles, doc) {
 // storage() (local storage; may throw), ui (message surfaces), hooks (the
 // desk's preview and panel, anchor checks), timers (setTimeout/clearTimeout).
 export function createPersistence({ page, shell, storage, ui, hooks = {}, timers = globalThis }) {
-  const queue = createSaveQueue();
-  let epoch = 0;
+  const saveQueue = createSaveQueue();
+  let persistenceEpoch = 0;
   let saveTimer = null;
   let prefsTimer = null;
   let prefsTimerFire = null;
-  let statusRevision = 0;
+  let preferencesStatusRevision = 0;
   let notice = null;
 
   const host = () => shell() !== null;
@@ -141,8 +141,8 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
   async function hostWrite(payload, remembered) {
     setSaveState(TEXTS.saving);
     const snapshot = JSON.stringify(payload.doc);
-    return queue.run(async () => {
-      if (prefs().privateSession || epoch !== remembered) return false;
+    return saveQueue.run(async () => {
+      if (prefs().privateSession || persistenceEpoch !== remembered) return false;
       let result;
       try {
         result = await shell().saveDoc(payload);
@@ -203,7 +203,7 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
       return false;
     }
     const payload = edClone({ doc: page.state, prefs: presentationPrefs(prefs()) });
-    return host() ? hostWrite(payload, epoch) : webWrite(payload);
+    return host() ? hostWrite(payload, persistenceEpoch) : webWrite(payload);
   }
 
   function load() {
@@ -225,18 +225,18 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
 
   function scheduleSave() {
     if (page.clearing) return;
-    const remembered = epoch;
+    const remembered = persistenceEpoch;
     cancelSaveTimer();
     saveTimer = timers.setTimeout(() => {
       saveTimer = null;
-      if (!page.clearing && epoch === remembered) save();
+      if (!page.clearing && persistenceEpoch === remembered) save();
     }, ARTICLE_SAVE_DELAY);
   }
 
   const prefsPaused = () => page.clearing || page.importing || page.closePending;
 
   function settlePrefs(ok, rememberedEpoch, revision) {
-    if (prefs().privateSession || epoch !== rememberedEpoch || revision !== statusRevision) return;
+    if (prefs().privateSession || persistenceEpoch !== rememberedEpoch || revision !== preferencesStatusRevision) return;
     if (ok) {
       preferenceStatus(TEXTS.settingsSaved, false);
       clearStorageNotice('preferences');
@@ -257,7 +257,7 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
       settlePrefs(ok, rememberedEpoch, revision);
       return Promise.resolve(ok);
     }
-    return queue.run(async () => {
+    return saveQueue.run(async () => {
       // Nothing is written over the stored preferences before they were read.
       if (prefs().privateSession || writesBlocked()) return false;
       try {
@@ -283,15 +283,15 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
     }
     if (prefsPaused()) return;
     page.localDataCleared = false;
-    const rememberedEpoch = epoch;
-    statusRevision += 1;
-    const revision = statusRevision;
+    const rememberedEpoch = persistenceEpoch;
+    preferencesStatusRevision += 1;
+    const revision = preferencesStatusRevision;
     preferenceStatus(TEXTS.settingsSaving, false);
     if (prefsTimer !== null) timers.clearTimeout(prefsTimer);
     prefsTimerFire = () => {
       prefsTimer = null;
       prefsTimerFire = null;
-      if (prefs().privateSession || prefsPaused() || epoch !== rememberedEpoch) return Promise.resolve(false);
+      if (prefs().privateSession || prefsPaused() || persistenceEpoch !== rememberedEpoch) return Promise.resolve(false);
       return writePrefsNow(rememberedEpoch, revision);
     };
     prefsTimer = timers.setTimeout(prefsTimerFire, PREFS_SAVE_DELAY);
@@ -299,9 +299,9 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
 
   function queueNativePreferences(given) {
     const stored = presentationPrefs(given);
-    const remembered = epoch;
-    return queue.run(async () => {
-      if (prefs().privateSession || epoch !== remembered || writesBlocked()) return;
+    const remembered = persistenceEpoch;
+    return saveQueue.run(async () => {
+      if (prefs().privateSession || persistenceEpoch !== remembered || writesBlocked()) return;
       await shell().savePrefs(stored);
     });
   }
@@ -313,9 +313,9 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
       return false;
     }
     const payload = edClone({ doc: article, prefs: presentationPrefs(prefs()) });
-    const remembered = epoch;
-    return queue.run(async () => {
-      if (prefs().privateSession || epoch !== remembered) return false;
+    const remembered = persistenceEpoch;
+    return saveQueue.run(async () => {
+      if (prefs().privateSession || persistenceEpoch !== remembered) return false;
       let result;
       try {
         result = await shell().saveDoc(payload);
@@ -368,11 +368,11 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
 
   return {
     store: { load, save, clear },
-    queue,
-    epoch: () => epoch,
+    queue: saveQueue,
+    epoch: () => persistenceEpoch,
     raiseEpoch() {
-      epoch += 1;
-      return epoch;
+      persistenceEpoch += 1;
+      return persistenceEpoch;
     },
     scheduleSave,
     schedulePrefs,

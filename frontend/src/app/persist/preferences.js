@@ -5,9 +5,11 @@
 import { PROFILE_PRESETS, isArticleId } from '../../writer/editorial-records.js';
 import { safeCopy, isPlainRecord, ownValue } from './safe-copy.js';
 
-export const REVIEW_SETTING_KEYS = Object.freeze([
+export const reviewSettingKeys = Object.freeze([
   'activeProfile', 'profiles', 'spelling', 'grammar', 'proofreadingDialect', 'includeQuotes',
 ]);
+// The default profile.
+export const SINGLE_MODE = 'clear';
 export const DIALECTS = Object.freeze(['american', 'british', 'australian', 'canadian', 'indian']);
 export const KNOWN_RULES = Object.freeze([
   'passive', 'adverb', 'intensifier', 'wordiness', 'filler', 'simpler', 'repeated', 'todo',
@@ -42,7 +44,7 @@ export function defaultPrefs() {
     autosave: true,
     exportHeadline: true,
     workspace: emptyWorkspace(),
-    activeProfile: 'clear',
+    activeProfile: SINGLE_MODE,
     profiles: {},
     proofreadingDialect: 'american',
     spelling: true,
@@ -202,7 +204,7 @@ function workspaceJson(workspace) {
 export function presentationPrefs(prefs) {
   const stored = {};
   for (const key of Object.keys(prefs)) {
-    if (REVIEW_SETTING_KEYS.includes(key)) continue;
+    if (reviewSettingKeys.includes(key)) continue;
     stored[key] = key === 'workspace' ? workspaceJson(prefs.workspace) : prefs[key];
   }
   return JSON.parse(JSON.stringify(stored));
@@ -211,7 +213,7 @@ export function presentationPrefs(prefs) {
 // The six review settings of a preferences object, copied.
 export function reviewSettingsOf(prefs) {
   const settings = {};
-  for (const key of REVIEW_SETTING_KEYS) {
+  for (const key of reviewSettingKeys) {
     if (prefs[key] !== undefined) settings[key] = JSON.parse(JSON.stringify(prefs[key]));
   }
   return settings;
@@ -220,5 +222,5 @@ export function reviewSettingsOf(prefs) {
 // A profile id the page knows: "essays" is an older spelling of "essay".
 export function normalizeMode(id) {
   if (id === 'clear' || id === 'essay') return id;
-  return id === 'essays' ? 'essay' : 'clear';
+  return id === 'essays' ? 'essay' : SINGLE_MODE;
 }
