@@ -137,6 +137,7 @@ export function loadIntoEditor(article) {
   resetForLoadedText();
   inspector.activeNote = null;
   inspector.activeCatFilter = 'all';
+  reviewHooks.syncCategoryFilter('all');
   page.state = article;
   const old = editorElement();
   const fresh = old.cloneNode(false);

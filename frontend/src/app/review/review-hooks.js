@@ -14,8 +14,8 @@ const hooks = {
   recomputeFind() {},
   outlineBusy() {},
   resetFindingsPage() {}, // the findings list starts again at its first page
-  noteAction() {},
-  syncCategoryFilter() {}, // (category): keep the review options' filter select in step // (name, note, result): apply, show, allowWord, alternative, keep, ignoreRule
+  noteAction() {}, // (name, note, result): apply, show, allowWord, alternative, keep, ignoreRule
+  syncCategoryFilter() {}, // (category): keep the review options' filter select in step
 };
 
 export function provideReviewHooks(impl) {
