@@ -147,7 +147,7 @@ describe('host mode', () => {
   });
 
   test('a failed start-up writes nothing, and a retry reads the stored preferences before writing them', async () => {
-    const stored = { theme: 'dark', fontSize: 20, workspace: { activeId: '', positions: {} } };
+    const stored = { theme: 'dark', fontSize: 20, review: 'write', workspace: { activeId: '', positions: {} } };
     const page = await hostPage({
       quorvel_load: [{ error: 'library folder missing' }, { value: startState(stored) }],
       quorvel_library_retry: { hold: 'retry' },
@@ -160,6 +160,7 @@ describe('host mode', () => {
     await page.evaluate(() => window.__shellDouble.emit('quorvel-menu', 'theme-light'));
     assert.equal(await page.locator('#preferencesStatus').textContent(), 'Settings cannot be saved while the library is unavailable.');
     assert.deepEqual((await invokedCommands(page)).filter((c) => c.includes('save')), []);
+    await page.locator('#viewReview').click();
     await page.evaluate(() => document.querySelector('#editor').setSelectionRange(2, 7));
     await page.locator('#retryLibrary').click();
     await page.waitForFunction(() => window.__shellDouble.calls.some((c) => c.command === 'quorvel_library_retry'));
@@ -178,6 +179,8 @@ describe('host mode', () => {
     assert.ok(order.indexOf('quorvel_load', 1) < order.indexOf('quorvel_save_prefs'));
     const [prefsWrite] = await calls(page, 'quorvel_save_prefs');
     assert.equal(prefsWrite.prefs.fontSize, 20);
+    // The view on screen, not the stored one.
+    assert.equal(prefsWrite.prefs.review, 'review');
     await page.close();
   });
 

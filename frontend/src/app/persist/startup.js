@@ -154,12 +154,13 @@ export function init() {
 }
 
 // Stored preferences adopted after a retry: the open article's review
-// settings and the current private-session flag stay as they are.
+// settings, the current private-session flag and the view on screen stay
+// as they are.
 function adoptStoredPrefs(stored) {
   if (stored === null || stored === undefined) return;
-  const review = reviewSettingsOf(page.prefs);
-  const privateSession = page.prefs.privateSession;
-  page.prefs = { ...sanitizePrefs(stored, page.prefs), ...review, privateSession };
+  const reviewSettings = reviewSettingsOf(page.prefs);
+  const { privateSession, review } = page.prefs;
+  page.prefs = { ...sanitizePrefs(stored, page.prefs), ...reviewSettings, privateSession, review };
   applyPrefs();
 }
 
