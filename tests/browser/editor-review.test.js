@@ -150,6 +150,9 @@ describe('editor input', () => {
     assert.equal(pasted.value, 'alpha Bold\nline\ngamma');
     assert.equal(await body(page), 'alpha Bold\r\nline\r\ngamma');
     assert.equal(await page.evaluate(() => document.querySelector('#editorWrap img, #editorWrap b')), null);
+    // One native undo step takes the paste back, line endings included.
+    await page.keyboard.press('Control+z');
+    assert.deepEqual([await value(page), await body(page)], ['alpha beta\ngamma', 'alpha beta\r\ngamma']);
     await page.close();
   });
 
