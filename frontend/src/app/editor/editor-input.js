@@ -133,7 +133,6 @@ function attachEditor(editor) {
 // native undo history (which a value change keeps) cannot reach back into
 // the previous article.
 export function loadIntoEditor(article) {
-  cancelScheduledAnalysis();
   resetForLoadedText();
   inspector.activeNote = null;
   inspector.activeCatFilter = 'all';
