@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 
 namespace quorvel::shell::gtk {
@@ -97,7 +98,12 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
     text.replace(at, from.size(), to);
 }
 
-std::string js_string(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+std::string dump_lenient(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string js_string(std::string_view text) { return dump_lenient(nlohmann::json(std::string(text))); }
+
 
 }  // namespace
 
@@ -133,7 +139,7 @@ std::string bridge_user_script(std::string_view key) {
 std::string event_dispatch_script(std::string_view key, std::string_view event, const nlohmann::json& payload) {
   // The payload travels as JSON text so no value of it is ever code.
   return "window[" + js_string(kEventDispatchGlobal) + "] && window[" + js_string(kEventDispatchGlobal) + "](" +
-         js_string(key) + ", " + js_string(event) + ", " + js_string(payload.dump()) + ");";
+         js_string(key) + ", " + js_string(event) + ", " + js_string(dump_lenient(payload)) + ");";
 }
 
 bool is_app_address(std::string_view uri, bool allow_blob) {
@@ -186,6 +192,33 @@ std::optional<BridgeMessage> accept_message(std::string_view text, std::string_v
 std::string answer_text(bool ok, std::string_view text) {
   if (ok) return "{\"ok\":true,\"value\":" + std::string(text) + "}";
   return "{\"ok\":false,\"error\":" + js_string(text) + "}";
+}
+
+std::string text_member(const nlohmann::json& object, const char* name) {
+  if (!object.is_object()) return {};
+  auto it = object.find(name);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+OpenFileDialogOptions open_dialog_options(const nlohmann::json& args) {
+  OpenFileDialogOptions options{text_member(args, "title"), {}};
+  if (!args.is_object()) return options;
+  auto filters = args.find("filters");
+  if (filters == args.end() || !filters->is_array()) return options;
+  for (const auto& f : *filters) {
+    if (!f.is_object()) continue;
+    FileFilter filter{text_member(f, "name"), {}};
+    if (auto exts = f.find("extensions"); exts != f.end() && exts->is_array())
+      for (const auto& e : *exts)
+        if (e.is_string()) filter.extensions.push_back(e.get<std::string>());
+    options.filters.push_back(std::move(filter));
+  }
+  return options;
+}
+
+SaveFileDialogOptions save_dialog_options(const nlohmann::json& args) {
+  // Only a name is offered: a folder in the page's default path is ignored.
+  return {text_member(args, "title"), std::filesystem::path(text_member(args, "defaultPath")).filename().string()};
 }
 
 }  // namespace quorvel::shell::gtk

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/facilities.hpp"
+
 namespace quorvel::shell::gtk {
 
 inline constexpr std::string_view kBridgeHandlerName = "quorvel";
@@ -50,6 +52,17 @@ std::optional<BridgeMessage> accept_message(std::string_view text, std::string_v
 bool is_app_address(std::string_view uri, bool allow_blob = false);
 
 // What the page's promise receives, as the JSON text the user script reads.
+// Bytes that are not UTF-8 (a system message in a legacy locale) arrive as
+// U+FFFD.
 std::string answer_text(bool ok, std::string_view text);
+
+// A text member of a facility call's arguments; empty when it is missing or
+// not a text.
+std::string text_member(const nlohmann::json& object, const char* name);
+
+// The dialog facility's options as the page sent them; members of the wrong
+// type are left out.
+OpenFileDialogOptions open_dialog_options(const nlohmann::json& args);
+SaveFileDialogOptions save_dialog_options(const nlohmann::json& args);
 
 }  // namespace quorvel::shell::gtk

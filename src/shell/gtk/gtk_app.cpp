@@ -583,13 +583,9 @@ class GtkApp final : public AppHandle, public Application {
       reply.reject(not_allowed_text(facility, op, window_.label()));
       return;
     }
-    const nlohmann::json& args = message.args.is_object() ? message.args : nlohmann::json::object();
-    auto text_arg = [&args](const char* key) {
-      auto it = args.find(key);
-      return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
+    const nlohmann::json& args = message.args;
     if (facility == "clipboard" && op == "write_text") {
-      Status written = builder_.clipboard->write_text(text_arg("text"));
+      Status written = builder_.clipboard->write_text(text_member(args, "text"));
       if (written)
         reply.resolve(nlohmann::json(nullptr));
       else
@@ -598,19 +594,8 @@ class GtkApp final : public AppHandle, public Application {
     }
     if (facility == "dialogs" && (op == "open" || op == "save")) {
       std::shared_ptr<Dialogs> dialogs = builder_.dialogs;
-      OpenFileDialogOptions open{text_arg("title"), {}};
-      if (auto filters = args.find("filters"); filters != args.end() && filters->is_array()) {
-        for (const auto& f : *filters) {
-          if (!f.is_object()) continue;
-          FileFilter filter{f.value("name", std::string()), {}};
-          if (auto exts = f.find("extensions"); exts != f.end() && exts->is_array())
-            for (const auto& e : *exts)
-              if (e.is_string()) filter.extensions.push_back(e.get<std::string>());
-          open.filters.push_back(std::move(filter));
-        }
-      }
-      SaveFileDialogOptions save{text_arg("title"),
-                                 std::filesystem::path(text_arg("defaultPath")).filename().string()};
+      OpenFileDialogOptions open = open_dialog_options(args);
+      SaveFileDialogOptions save = save_dialog_options(args);
       bool saving = op == "save";
       tasks_.spawn_blocking([dialogs, open, save, saving, reply]() mutable {
         try {

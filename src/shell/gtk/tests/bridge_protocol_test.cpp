@@ -90,6 +90,45 @@ TEST(BridgeProtocol, ScriptsCarryTextsAsLiteralsOnly) {
   EXPECT_EQ(answer_text(false, "bad \"x\""), R"({"ok":false,"error":"bad \"x\""})");
 }
 
+TEST(BridgeProtocol, TextsThatAreNotUtf8ReachThePageWithReplacementCharacters) {
+  // A system message in a Latin-1 locale.
+  EXPECT_EQ(answer_text(false, "nicht m\xf6glich"), "{\"ok\":false,\"error\":\"nicht m\xef\xbf\xbdglich\"}");
+  std::string dispatch = event_dispatch_script(kKey, "quorvel-menu", nlohmann::json("id\xff"));
+  EXPECT_NE(dispatch.find("id\xef\xbf\xbd"), std::string::npos) << dispatch;
+}
+
+TEST(BridgeProtocol, DialogOptionsTakeOnlyWellTypedMembers) {
+  using nlohmann::json;
+  struct Case {
+    const char* why;
+    json args;
+    OpenFileDialogOptions open;
+    SaveFileDialogOptions save;
+  };
+  const Case cases[] = {
+      {"the page's usual call",
+       {{"title", "Pick"}, {"defaultPath", "Draft.md"}, {"filters", {{{"name", "Text"}, {"extensions", {"txt", "md"}}}}}},
+       {"Pick", {{"Text", {"txt", "md"}}}},
+       {"Pick", "Draft.md"}},
+      {"no options", json(nullptr), {}, {}},
+      {"not an object", json::array({1, 2}), {}, {}},
+      {"members of the wrong type",
+       {{"title", 5}, {"defaultPath", false}, {"filters", {{{"name", 5}, {"extensions", {"md", 7, nullptr}}}, 3, "x"}}},
+       {"", {{"", {"md"}}}},
+       {}},
+      {"filters not a list", {{"filters", {{"name", "Text"}}}}, {}, {}},
+      {"a folder in the default path is not offered", {{"defaultPath", "/etc/../home/x/notes.md"}}, {}, {"", "notes.md"}},
+  };
+  for (const auto& c : cases) {
+    OpenFileDialogOptions open = open_dialog_options(c.args);
+    EXPECT_EQ(open.title, c.open.title) << c.why;
+    EXPECT_EQ(open.filters, c.open.filters) << c.why;
+    SaveFileDialogOptions save = save_dialog_options(c.args);
+    EXPECT_EQ(save.title, c.save.title) << c.why;
+    EXPECT_EQ(save.suggested_name, c.save.suggested_name) << c.why;
+  }
+}
+
 TEST(FileFilters, PatternsIgnoreLetterCase) {
   EXPECT_EQ(case_insensitive_pattern("md"), "*.[mM][dD]");
   EXPECT_EQ(case_insensitive_pattern("mp3"), "*.[mM][pP]3");
