@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { artifactsDir, startHost } from './lib/window-host.js';
 
 let host;
@@ -182,14 +182,29 @@ test('the file commands run their scripted dialogs off the event loop', async ()
   for (const dialog of host.events.filter((e) => e.event === 'dialog')) assert.equal(dialog.on_loop_thread, false);
 });
 
+// Runs a script that starts a navigation and answers how its load ended: a
+// refused document ("load-failed") or a download. A navigation refused before
+// it loads anything ends without an event.
+async function navigate(script) {
+  const from = host.events.length;
+  await host.evaluate(`${script}; return true;`);
+  return host.waitFor((e) => ['load-failed', 'loaded', 'download', 'download-failed'].includes(e.event), 'navigation end', from);
+}
+
 test('navigation away from the page, new windows and permissions are refused', async () => {
   await host.evaluate(`
     const a = document.createElement('a');
     a.href = 'https://example.invalid/';
     document.body.append(a);
     a.click();
+    a.remove();
     location.href = 'file:///etc/hostname';
     return true;`);
+  // A blob: document reaches the web view before it is refused; this also
+  // lets the two navigations above be decided.
+  const blob = await navigate("location.href = URL.createObjectURL(new Blob(['<p>not the page</p>'], { type: 'text/html' }))");
+  assert.equal(blob.event, 'load-failed', JSON.stringify(blob));
+  assert.ok(blob.uri.startsWith('blob:quorvel://app/'), blob.uri);
   const state = await host.evaluate(`
     const opened = window.open('quorvel://app/index.html');
     const permission = await Notification.requestPermission().catch((e) => 'error ' + e);
@@ -198,20 +213,19 @@ test('navigation away from the page, new windows and permissions are refused', a
   assert.equal(host.events.filter((e) => e.event === 'loaded').length, 1, 'the page was never unloaded');
 });
 
-test('a blob: download of the page still works', async () => {
-  const from = host.events.length;
-  await host.evaluate(`
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob(['# exported\\n'], { type: 'text/markdown' }));
-    a.download = 'export-fallback.md';
-    document.body.append(a);
-    a.click();
-    a.remove();
-    return true;`);
-  const done = await host.waitFor((e) => e.event === 'download' || e.event === 'download-failed', 'download', from);
-  assert.equal(done.event, 'download', JSON.stringify(done));
-  assert.match(done.path, /export-fallback.*\.md$/);
-  assert.equal(readFileSync(done.path, 'utf8'), '# exported\n');
+test("the export fallback's blob: downloads still work", async () => {
+  for (const [name, type] of [['export-fallback.md', 'text/markdown;charset=utf-8'], ['export-fallback.txt', 'text/plain;charset=utf-8']]) {
+    const end = await navigate(`
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob(['# exported\\n'], { type: ${JSON.stringify(type)} }));
+      a.download = ${JSON.stringify(name)};
+      document.body.append(a);
+      a.click();
+      a.remove()`);
+    assert.equal(end.event, 'download', JSON.stringify(end));
+    assert.equal(basename(end.path), name);
+    assert.equal(readFileSync(end.path, 'utf8'), '# exported\n');
+  }
   assert.equal(await host.evaluate('return location.href'), 'quorvel://app/index.html');
 });
 
@@ -256,6 +270,8 @@ test('close requests emit "quorvel-close" and the window stays; quorvel_close en
   await host.request('predefined', { action: 'close' });
   host.child.kill('SIGTERM');
   await host.waitFor((e) => e.event === 'run' && e.kind === 'exit_requested', 'held-back exit', from);
+  // The menu's close runs from the main loop after its request is answered.
+  await host.waitFor(() => host.events.slice(from).filter((e) => e.event === 'close-requested').length >= 2, 'both close requests');
   const closes = host.events.slice(from).filter((e) => e.event === 'close-requested');
   assert.deepEqual(closes, [{ event: 'close-requested', cancelled: true }, { event: 'close-requested', cancelled: true }]);
   const exit = host.events.slice(from).find((e) => e.event === 'run' && e.kind === 'exit_requested');

@@ -375,10 +375,13 @@ class GtkApp final : public AppHandle, public Application {
         return TRUE;
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (webkit_response_policy_decision_is_mime_type_supported(response))
-          webkit_policy_decision_use(decision);
-        else
+        const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+        if (!webkit_response_policy_decision_is_mime_type_supported(response))
           webkit_policy_decision_download(decision);
+        else if (uri && is_app_address(uri))
+          webkit_policy_decision_use(decision);
+        else  // a blob: document shown in place would replace the page all the same
+          webkit_policy_decision_ignore(decision);
         return TRUE;
       }
     }

@@ -350,8 +350,19 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
   return TRUE;
 }
 
+// "loaded" counts the loads that put a document in place; a refused or
+// failed one ends as "load-failed" instead.
+bool load_failed = false;
+
 void on_load_changed(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_FINISHED) emit_line({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
+  if (event == WEBKIT_LOAD_STARTED) load_failed = false;
+  if (event == WEBKIT_LOAD_FINISHED && !load_failed) emit_line({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  load_failed = true;
+  emit_line({{"event", "load-failed"}, {"uri", uri ? uri : ""}, {"error", error ? error->message : ""}});
+  return FALSE;
 }
 
 const char* run_kind(shell::RunEventKind kind) {
@@ -374,6 +385,7 @@ void on_ready(shell::AppHandle& app) {
   webkit_user_content_manager_add_script(content, recorder);
   webkit_user_script_unref(recorder);
   g_signal_connect(view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view(), "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view(), "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   g_signal_connect(webkit_web_view_get_context(view()), "download-started", G_CALLBACK(on_download_started), nullptr);
   GIOChannel* in = g_io_channel_unix_new(0);
