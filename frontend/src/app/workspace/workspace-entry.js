@@ -27,32 +27,31 @@ const notice = (text) => {
 
 // The Clear-data confirmation replaces the Settings dialog's contents, so one
 // modal dialog stays open and keeps the confirmation's controls.
-const confirmation = {
-  open: false,
-  isOpen() {
-    return this.open;
-  },
-  show() {
-    if (page.transitioning || page.clearing || page.closePending || this.open) return;
-    this.open = true;
-    const dialog = byId("preferencesDialog");
-    byId("settingsControls").hidden = true;
-    dialog.setAttribute('aria-labelledby', 'clearConfirmHeading');
-    dialog.setAttribute('aria-describedby', 'clearConfirmMessage');
-    byId("clearConfirmDialog").hidden = false;
-    byId("clearCancel").focus();
-  },
-  close() {
-    this.open = false;
-    const dialog = byId("preferencesDialog");
-    byId("clearConfirmDialog").hidden = true;
-    byId("settingsControls").hidden = false;
-    dialog.setAttribute('aria-labelledby', 'preferencesHeading');
-    dialog.setAttribute('aria-describedby', 'preferencesIntro');
-    if (isPanelOpen(SETTINGS_DIALOG)) byId("btnClearData").focus();
-    else byId("viewWrite").focus();
-  },
-};
+let clearConfirmationOpen = false;
+
+function showClearConfirmation() {
+  if (page.transitioning || page.clearing || page.closePending || clearConfirmationOpen) return;
+  clearConfirmationOpen = true;
+  const dialog = byId("preferencesDialog");
+  byId("settingsControls").hidden = true;
+  dialog.setAttribute('aria-labelledby', 'clearConfirmHeading');
+  dialog.setAttribute('aria-describedby', 'clearConfirmMessage');
+  byId("clearConfirmDialog").hidden = false;
+  byId("clearCancel").focus();
+}
+
+function closeClearConfirmation() {
+  clearConfirmationOpen = false;
+  const dialog = byId("preferencesDialog");
+  byId("clearConfirmDialog").hidden = true;
+  byId("settingsControls").hidden = false;
+  dialog.setAttribute('aria-labelledby', 'preferencesHeading');
+  dialog.setAttribute('aria-describedby', 'preferencesIntro');
+  if (isPanelOpen(SETTINGS_DIALOG)) byId("btnClearData").focus();
+  else byId("viewWrite").focus();
+}
+
+const confirmation = { isOpen: () => clearConfirmationOpen, close: closeClearConfirmation };
 
 const clearStatus = {
   show(text, busy) {
@@ -143,12 +142,12 @@ function onBeforeUnload(event) {
 }
 
 export function wireWorkspace() {
-  byId("btnClearData").addEventListener('click', () => confirmation.show());
-  byId("clearCancel").addEventListener('click', () => confirmation.close());
+  byId("btnClearData").addEventListener('click', showClearConfirmation);
+  byId("clearCancel").addEventListener('click', closeClearConfirmation);
   byId("clearConfirm").addEventListener('click', () => clearAllLocalData());
   guardPanelClose(SETTINGS_DIALOG, () => {
-    if (!confirmation.isOpen()) return false;
-    confirmation.close();
+    if (!clearConfirmationOpen) return false;
+    closeClearConfirmation();
     return true;
   });
   byId("optPrivate").addEventListener('change', (event) => setPrivateSession(event.target.checked));
