@@ -76,8 +76,9 @@ async function start() {
 async function typeKeys(text) {
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
   const window = await findWindow(host.display);
-  await run('xdotool', ['windowfocus', '--sync', window], { env: { ...process.env, DISPLAY: host.display } });
-  await run('xdotool', ['type', '--delay', '20', text], { env: { ...process.env, DISPLAY: host.display } });
+  const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
+  await run('xdotool', ['windowfocus', '--sync', window], options);
+  await run('xdotool', ['type', '--delay', '20', text], options);
 }
 
 test('typed, killed and started again: the library file, its backups, the text, caret and view', async () => {

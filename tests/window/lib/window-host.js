@@ -36,6 +36,10 @@ export async function startXvfb() {
       if (text.includes('\n')) resolve(`:${text.trim()}`);
     });
     xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (${code}): ${errors}`)));
+    setTimeout(() => reject(new Error(`Xvfb named no display within ${LIMIT_MS} ms: ${errors}`)), LIMIT_MS).unref();
+  }).catch((error) => {
+    xvfb.kill('SIGKILL');
+    throw error;
   });
   return { display, stop: () => xvfb.kill('SIGKILL') };
 }
@@ -94,7 +98,12 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
   const answers = new Map();
   let nextId = 1;
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  createInterface({ input: child.stdout }).on('line', (line) => {
+  const lines = createInterface({ input: child.stdout });
+  // 'exit' may come before the last lines are read; the web view's processes
+  // share the pipe, so its end can come later still: wait for it, bounded.
+  const drained = new Promise((resolve) => lines.on('close', resolve));
+  const ended = exited.then((e) => Promise.race([drained, new Promise((r) => setTimeout(r, 2000).unref())]).then(() => e));
+  lines.on('line', (line) => {
     let message;
     try { message = JSON.parse(line); } catch { return; }
     if ('id' in message && answers.has(message.id)) {
@@ -111,7 +120,7 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
     const limit = new Promise((_, reject) => {
       timer = setTimeout(() => reject(new Error(`no ${what} within ${LIMIT_MS} ms; stderr:\n${stderr}`)), LIMIT_MS);
     });
-    return Promise.race([promise, limit, exited.then((e) => { throw new Error(`host ended (${e.code ?? e.signal}) before ${what}; stderr:\n${stderr}`); })]).finally(() => clearTimeout(timer));
+    return Promise.race([promise, limit, ended.then((e) => { throw new Error(`host ended (${e.code ?? e.signal}) before ${what}; stderr:\n${stderr}`); })]).finally(() => clearTimeout(timer));
   };
 
   const host = {
