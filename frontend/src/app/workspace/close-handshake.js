@@ -24,6 +24,8 @@ const ROUNDS = 5;
 // close() }: the Clear-data confirmation), delay(ms) (a promise).
 export function createPrepareClose({ page, persistence, host, leave, chooseLeave, notice, confirmation, delay }) {
   const articleText = () => JSON.stringify(page.state);
+  // Workspace positions live in a Map, which JSON.stringify would show as {}.
+  const prefsText = () => JSON.stringify(page.prefs, (key, value) => (value instanceof Map ? [...value] : value));
 
   async function inputQuiet() {
     for (let i = 0; i < QUIET_CHECKS; i += 1) {
@@ -37,7 +39,7 @@ export function createPrepareClose({ page, persistence, host, leave, chooseLeave
   // Answers "written", "given-up", "changed" or "refused".
   async function writePreferences(unchanged) {
     for (;;) {
-      const snapshot = JSON.stringify(page.prefs);
+      const snapshot = prefsText();
       let failed = false;
       try {
         await persistence.queueNativePreferences(page.prefs);
@@ -52,7 +54,7 @@ export function createPrepareClose({ page, persistence, host, leave, chooseLeave
       // A decision about the preferences never discards writing done meanwhile.
       if (!unchanged()) return failed ? 'refused' : 'changed';
       if (choice === 'discard') return 'given-up';
-      if (failed || JSON.stringify(page.prefs) !== snapshot) continue;
+      if (failed || prefsText() !== snapshot) continue;
       return 'written';
     }
   }

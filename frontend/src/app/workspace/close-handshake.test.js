@@ -167,10 +167,18 @@ describe('close handshake', () => {
   });
 
   test('preferences changed during their write are written again; none are written privately or after a clear', async () => {
-    const s = setup({ script: { savePrefs: (arg, calls) => { if (calls.length === 1) s.page.prefs.fontSize = 20; } } });
-    assert.equal(await s.prepareClose(), true);
-    assert.deepEqual(commands(s.host), ['savePrefs', 'savePrefs']);
-    assert.equal(s.host.calls[1].arg.fontSize, 20);
+    // A setting, and a caret move kept in the workspace memory (a Map).
+    const changes = [
+      ['font size', (prefs) => { prefs.fontSize = 20; }, (arg) => arg.fontSize === 20],
+      ['caret', (prefs) => { prefs.workspace.positions.set('article-1', { start: 3, end: 3 }); },
+        (arg) => JSON.stringify(arg).includes('article-1')],
+    ];
+    for (const [what, change, written] of changes) {
+      const s = setup({ script: { savePrefs: (arg, calls) => { if (calls.length === 1) change(s.page.prefs); } } });
+      assert.equal(await s.prepareClose(), true, what);
+      assert.deepEqual(commands(s.host), ['savePrefs', 'savePrefs'], what);
+      assert.ok(written(s.host.calls[1].arg), what);
+    }
 
     for (const flag of ['privateSession', 'localDataCleared']) {
       const quiet = setup();
