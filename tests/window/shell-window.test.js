@@ -3,8 +3,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { basename, join } from 'node:path';
-import { artifactsDir, startHost } from './lib/window-host.js';
+import { basename, dirname, join } from 'node:path';
+import { artifactsDir, productBinary, startHost } from './lib/window-host.js';
 
 let host;
 let importFile;
@@ -81,6 +81,30 @@ test('the built page loads from the embedded assets under the served policy, wit
   assert.ok(injected.violations.some((d) => d.startsWith('script-src')));
 });
 
+test('the served page is the built one with a fresh style nonce, under the policy with its digests', async () => {
+  const built = join(dirname(productBinary()), 'frontend');
+  const digests = JSON.parse(readFileSync(join(built, 'host-digests.json'), 'utf8'));
+  const served = await host.evaluate(`
+    const answer = async (path) => {
+      const r = await fetch(path);
+      return { text: await r.text(), type: r.headers.get('content-type'), policy: r.headers.get('content-security-policy') };
+    };
+    return { page: await answer('./index.html'), again: await answer('./index'), adapter: await answer('./shell-adapter.js') };`);
+  const nonceOf = (policy) => policy.match(/'nonce-([A-Za-z0-9_-]+)'/)[1];
+  const nonce = nonceOf(served.page.policy);
+  assert.notEqual(nonceOf(served.again.policy), nonce, 'each answer draws its own nonce');
+  assert.equal(served.page.text, readFileSync(join(built, 'host', 'index.html'), 'utf8').replace('__SHELL_STYLE_NONCE__', nonce));
+  assert.equal(served.page.type, 'text/html; charset=utf-8');
+  const directive = (name) => served.page.policy.split('; ').find((d) => d.startsWith(`${name} `)).replace(/;$/, '');
+  assert.equal(directive('script-src'), ["script-src 'self' 'unsafe-inline' blob:", ...digests.global, ...digests.pages['/index.html']].join(' '));
+  assert.equal(directive('style-src'), `style-src 'self' 'unsafe-inline' 'nonce-${nonce}'`);
+  assert.deepEqual(served.adapter, {
+    text: readFileSync(join(built, 'host', 'shell-adapter.js'), 'utf8'),
+    type: 'text/javascript; charset=utf-8',
+    policy: null,
+  });
+});
+
 test('synchronous, asynchronous, failing and unknown commands round-trip', async () => {
   assert.deepEqual(await invoke('test_echo', { a: [1, 'x'] }), { ok: true, value: { echo: { a: [1, 'x'] }, sync: true } });
   assert.deepEqual(await invoke('test_async', { b: null }), { ok: true, value: { echo: { b: null }, sync: false } });
@@ -143,11 +167,12 @@ test('the zoom items and their accelerators change the web view zoom', async () 
   assert.deepEqual(steps, [1.1, 1.25, 1.5, 1.75, 2, 2]);
   await host.request('menu', { item: 'zoom-out' });
   assert.equal(await host.request('zoom'), 1.75);
-  assert.equal(await host.request('accel', { key: '0', ctrl: true }), true);
-  assert.equal(await host.request('zoom'), 1);
-  assert.equal(await host.request('accel', { key: 'plus', ctrl: true }), true);
-  assert.equal(await host.request('zoom'), 1.1);
-  await host.request('menu', { item: 'zoom-reset' });
+  // Ctrl with each key that means 0, + or - on common layouts, in turn.
+  const keys = [['0', 1], ['plus', 1.1], ['equal', 1.25], ['KP_Add', 1.5], ['minus', 1.25], ['KP_Subtract', 1.1], ['KP_0', 1]];
+  for (const [key, zoom] of keys) {
+    assert.equal(await host.request('accel', { key, ctrl: true }), true, key);
+    assert.equal(await host.request('zoom'), zoom, key);
+  }
 });
 
 test('the predefined edit items run the web view editing commands', async () => {
