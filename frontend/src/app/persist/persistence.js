@@ -215,7 +215,13 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
   function clear() {
     const adapter = shell();
     if (adapter) return adapter.clearAll();
-    return clearWeb(storage());
+    let local = null;
+    try {
+      local = storage();
+    } catch {
+      // Reported below: every key counts as one that could not be checked.
+    }
+    return clearWeb(local);
   }
 
   function cancelSaveTimer() {

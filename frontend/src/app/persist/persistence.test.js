@@ -30,7 +30,7 @@ function manualTimers() {
   };
 }
 
-function setup({ hostMode = true } = {}) {
+function setup({ hostMode = true, storage = () => null } = {}) {
   const host = heldHost();
   const timers = manualTimers();
   const seen = { saveState: [], notice: '', prefsStatus: [], banner: null, list: [] };
@@ -55,7 +55,7 @@ function setup({ hostMode = true } = {}) {
     hideBanner: () => { seen.banner = null; },
     hidePortableHint: () => {},
   };
-  const p = createPersistence({ page, shell: () => (hostMode ? host.adapter : null), storage: () => null, ui, timers });
+  const p = createPersistence({ page, shell: () => (hostMode ? host.adapter : null), storage, ui, timers });
   const settle = async () => { for (let i = 0; i < 5; i += 1) await new Promise((r) => setImmediate(r)); };
   return { p, page, host, timers, seen, settle };
 }
@@ -201,4 +201,14 @@ test('scheduleSave debounces and gives up after an epoch change', async () => {
   await timers.fire();
   await settle();
   assert.equal(host.calls.length, 0);
+});
+
+describe('clearing without the host', () => {
+  test('local storage that cannot be reached is reported as unchecked, never as a failed command', () => {
+    const denied = () => { throw new Error('The operation is insecure.'); };
+    const report = setup({ hostMode: false, storage: denied }).p.store.clear();
+    assert.equal(report.status, 'failed');
+    assert.equal(report.unknown.length, 6);
+    assert.deepEqual(report.removed, []);
+  });
 });

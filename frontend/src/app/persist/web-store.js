@@ -69,6 +69,8 @@ function clearStatus(failed, removed) {
   return removed.length > 0 ? 'partial' : 'failed';
 }
 
+// `storage` is null when local storage itself could not be reached: then no
+// key can be checked.
 export function clearWeb(storage) {
   const removed = [];
   const failed = [];
@@ -76,6 +78,7 @@ export function clearWeb(storage) {
   for (const key of CLEARED_KEYS) {
     let held;
     try {
+      if (!storage) throw new Error('local storage unavailable');
       held = storage.getItem(key) !== null;
     } catch {
       unknown.push(key);

@@ -78,4 +78,10 @@ test('clearWeb reports removed, failed and unchecked keys', () => {
     unknown: [C],
   });
   assert.equal(clearWeb(fakeStorage()).status, 'complete');
+  // Local storage that cannot be reached at all: nothing checked, nothing removed.
+  const unreachable = clearWeb(null);
+  assert.equal(unreachable.status, 'failed');
+  assert.deepEqual(unreachable.removed, []);
+  assert.deepEqual(unreachable.unknown, [LS_DOC, LS_PREFS, ...LS_BACKUPS, 'quorvel.backup.v1']);
+  assert.equal(unreachable.failed.length, 6);
 });
