@@ -2,9 +2,13 @@
 // the embedded page, driven through the window test host.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
-import { artifactsDir, productBinary, startHost } from './lib/window-host.js';
+import { promisify } from 'node:util';
+import { artifactsDir, findWindow, productBinary, startHost } from './lib/window-host.js';
+
+const execFileAsync = promisify(execFile);
 
 let host;
 let importFile;
@@ -236,6 +240,31 @@ test('navigation away from the page, new windows and permissions are refused', a
     return { address: location.href, opened: opened === null, permission, alive: typeof __QUORVEL_BRIDGE__ };`);
   assert.deepEqual(state, { address: 'quorvel://app/index.html', opened: true, permission: 'denied', alive: 'object' });
   assert.equal(host.events.filter((e) => e.event === 'loaded').length, 1, 'the page was never unloaded');
+});
+
+test('the context menu offers no reload, back, forward or opening a link', async () => {
+  const window = await findWindow(host.display);
+  const offered = {};
+  for (const tag of ['div', 'a']) {
+    // A cover over the whole page takes the right click.
+    await host.evaluate(`
+      const cover = document.createElement(${JSON.stringify(tag)});
+      cover.id = '__cover';
+      if (cover.tagName === 'A') cover.href = './index.html';
+      Object.assign(cover.style, { position: 'fixed', inset: '0', zIndex: '2147483647', display: 'block' });
+      document.body.append(cover);
+      return true;`);
+    const from = host.events.length;
+    await execFileAsync('xdotool', ['mousemove', '--window', window, '500', '400', 'click', '3'], {
+      env: { ...process.env, DISPLAY: host.display },
+      timeout: 30000,
+    });
+    offered[tag] = (await host.waitFor((e) => e.event === 'context-menu', 'context menu', from)).actions;
+    await host.evaluate("document.getElementById('__cover').remove(); return true;");
+  }
+  const refused = ['reload', 'stop', 'go-back', 'go-forward', 'open-link', 'open-link-in-new-window', 'inspect-element'];
+  for (const [tag, actions] of Object.entries(offered)) assert.deepEqual(actions.filter((a) => refused.includes(a)), [], tag);
+  assert.ok(offered.a.includes('copy-link-to-clipboard'), 'the rest of the menu stays');
 });
 
 test("the export fallback's blob: downloads still work", async () => {

@@ -354,6 +354,20 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
 // failed one ends as "load-failed" instead.
 bool load_failed = false;
 
+// Connected after the shell's own handler: records what the writer would be
+// offered and shows nothing.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  json actions = json::array();
+  GEnumClass* names = G_ENUM_CLASS(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
+  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+    GEnumValue* value = g_enum_get_value(names, webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(l->data)));
+    actions.push_back(value ? value->value_nick : "?");
+  }
+  g_type_class_unref(names);
+  emit_line({{"event", "context-menu"}, {"actions", actions}});
+  return TRUE;
+}
+
 void on_load_changed(WebKitWebView* v, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_STARTED) load_failed = false;
   if (event == WEBKIT_LOAD_FINISHED && !load_failed) emit_line({{"event", "loaded"}, {"uri", webkit_web_view_get_uri(v)}});
@@ -387,6 +401,7 @@ void on_ready(shell::AppHandle& app) {
   g_signal_connect(view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view(), "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view(), "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  g_signal_connect(view(), "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(webkit_web_view_get_context(view()), "download-started", G_CALLBACK(on_download_started), nullptr);
   GIOChannel* in = g_io_channel_unix_new(0);
   g_io_add_watch(in, GIOCondition(G_IO_IN | G_IO_HUP), &on_stdin, nullptr);
