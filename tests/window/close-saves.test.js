@@ -42,7 +42,7 @@ async function start() {
   await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
 }
 
-const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display } });
+const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
 
 // Real key presses into the editor, then at once the close request.
 async function typeThenClose(text, closer) {
