@@ -156,6 +156,33 @@ describe('editor input', () => {
     await page.close();
   });
 
+  test('a paste of many lines is taken in once, and the undo list keeps what came before it', async () => {
+    const page = await open();
+    await load(page, article('start\r\n'));
+    await page.focus('#editor');
+    await page.evaluate(() => document.getElementById('editor').setSelectionRange(5, 5));
+    await page.keyboard.type('!');
+    // The browser's editing command splits a multi-line text into one step
+    // per line, each with its own input event.
+    const lines = Array.from({ length: 300 }, (_, i) => `line ${i}`).join('\n');
+    const handled = await page.evaluate((text) => {
+      const editor = document.getElementById('editor');
+      const before = window.__quorvel.analysis.currentRev;
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      editor.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      return window.__quorvel.analysis.currentRev - before;
+    }, `\n${lines}`);
+    assert.equal(handled, 1, 'the input handler runs once for the whole paste');
+    assert.equal(await body(page), `start!\r\n${lines.replace(/\n/g, '\r\n')}\r\n`);
+    assert.deepEqual(await page.evaluate(() => window.__quorvel.editorUndo.canonicalUndo), [
+      'start\r\n', 'start!\r\n', `start!\r\n${lines.replace(/\n/g, '\r\n')}\r\n`,
+    ]);
+    await page.keyboard.press('Control+z');
+    assert.equal(await body(page), 'start!\r\n');
+    await page.close();
+  });
+
   test('the backdrop wraps at the editor\'s content width, scrollbar or not', async () => {
     const page = await open();
     // A classic scrollbar that takes room, as on a desktop without overlay bars.

@@ -48,6 +48,26 @@ export function onTextInput(event) {
   scheduleSave();
 }
 
+// The browser splits an inserted text into one editing step per line, each
+// raising its own input event; taking in every step would redo the whole
+// text's work once per line and fill the undo list with half-pasted bodies.
+// So the steps of the page's own command are passed over and the result is
+// taken in once, when the command is done.
+let pageCommandRunning = false;
+
+function onEditorInput(event) {
+  if (!pageCommandRunning) onTextInput(event);
+}
+
+function runEditingCommand(command) {
+  pageCommandRunning = true;
+  try {
+    return command();
+  } finally {
+    pageCommandRunning = false;
+  }
+}
+
 // Replaces the selection [from, to) (display offsets) through the web
 // view's editing command, so the change joins the native undo history.
 // `pending` ({ before, after }) names the exact canonical result. Answers
@@ -56,12 +76,15 @@ export function undoableEdit(from, to, text, pending) {
   const editor = editorElement();
   editor.focus();
   editor.setSelectionRange(from, to);
+  const shown = editor.value;
   editorUndo.pendingCanonicalEdit = pending || null;
   try {
-    return text === '' ? document.execCommand('delete') : document.execCommand('insertText', false, text);
+    return runEditingCommand(() => (text === '' ? document.execCommand('delete') : document.execCommand('insertText', false, text)));
   } catch {
     return false;
   } finally {
+    // Taken in while the announced result still applies.
+    if (editor.value !== shown) onTextInput();
     editorUndo.pendingCanonicalEdit = null;
   }
 }
@@ -91,7 +114,7 @@ function onPaste(event) {
   const text = event.clipboardData.getData('text/plain');
   // Nothing to insert (an image only): the selection must stay.
   if (!text) return;
-  insertPlainText(editorElement(), text);
+  runEditingCommand(() => insertPlainText(editorElement(), text));
   onTextInput();
 }
 
@@ -118,7 +141,7 @@ function onTitleInput() {
 let resizeObserver = null;
 
 function attachEditor(editor) {
-  editor.addEventListener('input', onTextInput);
+  editor.addEventListener('input', onEditorInput);
   editor.addEventListener('paste', onPaste);
   editor.addEventListener('compositionstart', onCompositionStart);
   editor.addEventListener('compositionend', onCompositionEnd);
