@@ -184,20 +184,33 @@ export function scanDocument(input) {
 // of "[" without a "]".
 function linkDestinations(text) {
   const links = [];
-  const stopAt = (from, stop) => {
-    for (let i = from; i < text.length; i += 1) {
-      if (text[i] === stop || text[i] === '\n') return i;
-    }
-    return text.length;
+  // The first `stop` or line feed at or after `from`. Both searches only move
+  // forward, so each keeps its last answer: a later start at or before that
+  // answer has the same one, and unclosed "[a](" openers stay linear.
+  const stopAt = (stop) => {
+    let lastFrom = Infinity;
+    let lastAt = -1;
+    return (from) => {
+      if (from < lastFrom || from > lastAt) {
+        lastAt = text.length;
+        for (let i = from; i < text.length; i += 1) {
+          if (text[i] === stop || text[i] === '\n') { lastAt = i; break; }
+        }
+      }
+      lastFrom = from;
+      return lastAt;
+    };
   };
+  const labelStop = stopAt(']');
+  const targetStop = stopAt(')');
   // Every "[" before one label end shares that end and its target scan.
   let labelEnd = -1;
   let close = -1;
   let i = text.indexOf('[');
   while (i !== -1) {
     if (labelEnd <= i) {
-      labelEnd = stopAt(i + 1, ']');
-      close = text[labelEnd] === ']' && text[labelEnd + 1] === '(' ? stopAt(labelEnd + 2, ')') : -1;
+      labelEnd = labelStop(i + 1);
+      close = text[labelEnd] === ']' && text[labelEnd + 1] === '(' ? targetStop(labelEnd + 2) : -1;
     }
     let next = i + 1;
     if (close !== -1 && text[close] === ')') {

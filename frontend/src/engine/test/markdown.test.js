@@ -23,6 +23,9 @@ test('excluded ranges of each construct', () => {
     ['HTTP://X.ORG and WWW.X.ORG', []],
     ['see [www.a.com](http://b.com/x) now', [['url', 5, 14], ['link-destination', 16, 30]]],
     ['empty [label]() target', []],
+    ['[a](\n[b](c) d', [['link-destination', 9, 10]]],
+    ['[a] [b](c)', [['link-destination', 8, 9]]],
+    ['[a](x[a](x[a](x)', [['link-destination', 4, 15]]],
     ['> quote <https://x.io> end', [['html-tag', 8, 9], ['url', 9, 21], ['html-tag', 21, 22]]],
     ['plain <https://x.io> end', [['html-tag', 6, 20]]],
   ];
