@@ -25,12 +25,28 @@ test('letters, digits and graphemes', () => {
   try { assert.equal(countGraphemes('e\u0301\u{1F44D}\u{1F3FD}a'), 5); } finally { Intl.Segmenter = saved; }
 });
 
+const platformCount = (text) => [...new Intl.Segmenter('en', { granularity: 'grapheme' }).segment(text)].length;
+
 test('grapheme count of a long mixed text equals the platform count of the whole', () => {
   const pieces = ['plain words ', 'cafe\u0301 ', '\r\n', '\n\n', '\u{1F469}\u200D\u{1F4BB}', '\u{1F1E9}\u{1F1EA}',
     '\u0915\u094D\u0937', '\u1100\u1161\u11A8', 'a\u0300\u0301b', '\u2019s ', '\t\u0001', '\uD800', '\u0600a'];
   let text = '';
   for (let i = 0; text.length < 6000; i += 1) text += pieces[(i * 7) % pieces.length] + pieces[i % pieces.length];
-  let whole = 0;
-  for (const _ of new Intl.Segmenter('en', { granularity: 'grapheme' }).segment(text)) whole += 1;
-  assert.equal(countGraphemes(text), whole);
+  assert.equal(countGraphemes(text), platformCount(text));
+});
+
+test('grapheme count of long runs of clusters equals the platform count of the whole', () => {
+  const runs = [
+    '\u{1F600} '.repeat(1500),
+    `\u00E9${'\u{1F600}'.repeat(1500)}`, // windows end inside a surrogate pair
+    '\u{1F1EB}'.repeat(1201), // regional indicators pair up from the start of the run
+    `\u{1F469}${'\u200D\u{1F469}'.repeat(700)}`,
+    `a${'\u0301'.repeat(3000)} b`, // one cluster wider than a window
+    '\u1100\u1161\u11A8\uD55C'.repeat(700),
+    '\u0915\u094D\u0937\u093F'.repeat(700),
+    '\u201C\u00A0\t'.repeat(800),
+  ];
+  for (const text of runs) {
+    assert.equal(countGraphemes(text), platformCount(text), text.slice(0, 8));
+  }
 });
