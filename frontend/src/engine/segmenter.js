@@ -185,9 +185,11 @@ export function fallbackSegment(text, protectedSpans) {
 // The platform's segment iterator slows down with the length of the whole
 // text, so long texts go to it in pieces cut where a sentence boundary is
 // certain: after a line feed, or between a lower-case letter with ".", "!"
-// or "?" and spaces, and a capital letter.
+// or "?" and spaces, and a capital letter. A piece that is still long (many
+// sentences without such a cut) is segmented window by window.
 const CHUNK = 2048;
 const CERTAIN_CUT = /[a-z][.!?] +(?=[A-Z])|\n/g;
+const WINDOW = 1024;
 
 function chunkEnd(text, start) {
   if (start + CHUNK >= text.length) return text.length;
@@ -196,17 +198,55 @@ function chunkEnd(text, start) {
   return m ? m.index + m[0].length : text.length;
 }
 
+// Characters that are letters, sentence ends or paragraph separators for the
+// platform's rules (a few of each kind). Whether a boundary falls at an
+// offset depends on the text before it and on the text after it only up to
+// the first such character: a full stop followed by spaces, digits or emoji
+// ends a sentence unless the first letter after them is a lower-case one.
+const isSettling = (code) => (code >= 0x61 && code <= 0x7A) || (code >= 0x41 && code <= 0x5A)
+  || code === 0x2E || code === 0x21 || code === 0x3F || code === 0x0A || code === 0x0D || code === 0x85
+  || code === 0x2028 || code === 0x2029 || code === 0x3002 || code === 0xFF01 || code === 0xFF1F;
+
+// Segments of text[from, to) as if that stretch were segmented whole. Each
+// window starts at a boundary; its boundaries up to its last settling
+// character are final, and the next window starts at the last of them.
+function segmentStretch(segmenter, text, from, to, pieces) {
+  const add = (segFrom, segTo) => {
+    let end = segTo;
+    while (end > segFrom && isWhite(text[end - 1])) end -= 1;
+    if (end > segFrom) pieces.push({ from: segFrom, to: end });
+  };
+  let start = from;
+  let size = WINDOW;
+  while (start < to) {
+    const end = Math.min(to, start + size);
+    let settled = end;
+    if (end < to) {
+      settled = end - 1;
+      while (settled > start && !isSettling(text.charCodeAt(settled))) settled -= 1;
+    }
+    const found = [];
+    for (const seg of segmenter.segment(text.slice(start, end))) {
+      const segTo = start + seg.index + seg.segment.length;
+      if (segTo > settled) break;
+      found.push(start + seg.index, segTo);
+    }
+    if (found.length === 0) {
+      size *= 2; // no final boundary yet: look further
+      continue;
+    }
+    for (let i = 0; i < found.length; i += 2) add(found[i], found[i + 1]);
+    start = found[found.length - 1];
+    size = WINDOW;
+  }
+}
+
 export function segmentWithIntl(text) {
   const segmenter = new Intl.Segmenter('en', { granularity: 'sentence' });
   const pieces = [];
   for (let start = 0; start < text.length;) {
     const end = chunkEnd(text, start);
-    for (const seg of segmenter.segment(text.slice(start, end))) {
-      const from = start + seg.index;
-      let to = from + seg.segment.length;
-      while (to > from && isWhite(text[to - 1])) to -= 1;
-      if (to > from) pieces.push({ from, to });
-    }
+    segmentStretch(segmenter, text, start, end, pieces);
     start = end;
   }
   return pieces;

@@ -10,6 +10,15 @@ function withSegmenter(replacement, fn) {
   if (replacement === undefined) delete Intl.Segmenter; else Intl.Segmenter = replacement;
   try { return fn(); } finally { Intl.Segmenter = saved; }
 }
+// The platform's sentences of the whole text, trailing white space removed.
+function platformSpans(text) {
+  const spans = [];
+  for (const seg of new Intl.Segmenter('en', { granularity: 'sentence' }).segment(text)) {
+    const end = seg.index + seg.segment.trimEnd().length;
+    if (end > seg.index) spans.push([seg.index, end]);
+  }
+  return spans;
+}
 class ThrowingSegmenter { constructor() { throw new Error('segmenter broken'); } }
 
 const BOTH = [
@@ -61,12 +70,23 @@ test('long texts are segmented in pieces with the same result as a whole', () =>
     '"Quoted." ', 'Then (maybe) not. ', '\n', '\n\n', 'a.m. Later ', 'No. 5 is here. ', 'x... y. ', '3.5 and www.x.org. '];
   let text = '';
   for (let i = 0; text.length < 12000; i += 1) text += pieces[(i * 5) % pieces.length] + pieces[i % pieces.length];
-  const whole = [];
-  for (const seg of new Intl.Segmenter('en', { granularity: 'sentence' }).segment(text)) {
-    const end = seg.index + seg.segment.trimEnd().length;
-    if (end > seg.index) whole.push([seg.index, end]);
+  assert.deepEqual(segmentWithIntl(text).map((p) => [p.from, p.to]), platformSpans(text));
+});
+
+test('long stretches without a certain cut are segmented as a whole', () => {
+  const texts = [
+    '1. '.repeat(3000),
+    'A. B? '.repeat(1500),
+    '\u65E5\u672C\u8A9E\u3002'.repeat(1200),
+    'x.\r'.repeat(2500),
+    '\u2028'.repeat(3000),
+    '\u{1F600}. '.repeat(1500),
+    // Whether "etc." ends a sentence waits for the first letter after it.
+    `Go etc. ${'1 '.repeat(1500)}and on. Go etc. ${'1 '.repeat(1500)}And on. ${'\u{1F600} '.repeat(1500)}b.`,
+  ];
+  for (const text of texts) {
+    assert.deepEqual(segmentWithIntl(text).map((p) => [p.from, p.to]), platformSpans(text), text.slice(0, 12));
   }
-  assert.deepEqual(segmentWithIntl(text).map((p) => [p.from, p.to]), whole);
 });
 
 test('long joined chains and dotted runs stay fast enough to finish', () => {
