@@ -1,7 +1,7 @@
 // The word-list style rules: wordiness, hedges, filler openings, simpler
 // words, repeated words and placeholder markers. Phrases are matched whole
 // word and case-blind in the pass's shared lower-case copy of the text.
-import { findPhrases, lowerCaseCopy, ruleActive } from './helpers.js';
+import { findPhrases, lowerCaseCopy, rangeIndex, ruleActive } from './helpers.js';
 import { openingAlternative } from './sentences.js';
 
 const pairs = (list) => Object.freeze(list.map(([phrase, replacement]) => Object.freeze({ phrase, replacement })));
@@ -80,11 +80,11 @@ export function collectFillerSpans(ctx) {
 
 export function wordinessRule(ctx) {
   if (!ruleActive(ctx, 'wordiness')) return;
-  const fillers = fillerSpansOf.get(ctx) || [];
+  const fillers = rangeIndex(fillerSpansOf.get(ctx) || []);
   for (const { phrase, replacement } of WORDINESS) {
     for (const m of phrasesIn(ctx, [phrase])) {
       if (!ctx.allow('wordiness', m.from, m.to, m.match)) continue;
-      if (fillers.some((f) => f.from < m.to && m.from < f.to)) continue;
+      if (fillers.overlaps(m.from, m.to)) continue;
       ctx.add(ctx.makeIssue({
         ruleId: 'wordiness', category: 'wordiness', from: m.from, to: m.to,
         explanation: replacement === null ? EXPLANATIONS.wordyCut : wordyExplanation(replacement),
