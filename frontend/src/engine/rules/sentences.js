@@ -211,6 +211,14 @@ function endsSentence(text, at) {
   return i < at && i > 0 && '.!?'.includes(text[i - 1]);
 }
 
+// The article's ranges are the same, unchanged, for each of its paragraphs:
+// indexed once per list.
+const articleIndexes = new WeakMap();
+function articleIndex(ranges) {
+  if (!articleIndexes.has(ranges)) articleIndexes.set(ranges, rangeIndex(ranges));
+  return articleIndexes.get(ranges);
+}
+
 // Where a long paragraph could break, with the whole paragraph rewritten for
 // each break. `paragraph` is the block's text, `blockStart` its offset in the
 // article; the article's quotation scan and markup ranges are computed once
@@ -218,12 +226,12 @@ function endsSentence(text, at) {
 export function paragraphBreakOptions(paragraph, blockStart, article, articleQuotes, articleMarkup) {
   const blockEnd = blockStart + paragraph.length;
   if (hasStructuralMarkup(paragraph) || articleQuotes.ambiguous) return [];
-  if (articleMarkup.some((r) => r.from < blockEnd && blockStart < r.to)) return [];
+  if (articleIndex(articleMarkup).overlaps(blockStart, blockEnd)) return [];
   const ownQuotes = proseQuoteRanges(paragraph);
   if (ownQuotes.ambiguous) return [];
   // An empty span at `at` overlaps exactly the ranges that hold `at` strictly inside.
   const ownInside = rangeIndex(ownQuotes.ranges);
-  const articleInside = rangeIndex(articleQuotes.ranges);
+  const articleInside = articleIndex(articleQuotes.ranges);
   const lineBreak = paragraph.includes('\r\n') || (!paragraph.includes('\n') && article.includes('\r\n'))
     ? '\r\n' : '\n';
   const options = [];
