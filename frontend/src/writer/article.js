@@ -6,7 +6,7 @@
 // Pure functions over the text; they run in the page, the worker and tests.
 // ---------------------------------------------------------------------------
 import {
-  proseQuoteRanges, structuralMarkupRanges, paragraphBreakOptions,
+  proseQuoteRanges, structuralMarkupRanges, paragraphBreakOptions, breakContext,
 } from '../engine/rules/sentences.js';
 
 const FENCE_RE = /^ {0,3}(`{3,}|~{3,})(.*)$/s;
@@ -132,8 +132,7 @@ export function structureReport(input, paragraphWords, hasTitle = false) {
   const text = typeof input === 'string' ? input : String(input ?? '');
   const limit = typeof paragraphWords === 'number' && Number.isFinite(paragraphWords) ? paragraphWords : 120;
   const blocks = articleBlocks(text);
-  const quotes = proseQuoteRanges(text);
-  const markup = structuralMarkupRanges(text);
+  const context = breakContext(proseQuoteRanges(text), structuralMarkupRanges(text));
   const headings = blocks.filter((b) => b.type === 'heading');
 
   const sections = [{ title: 'Opening', from: 0, to: headings.length ? headings[0].from : text.length, words: 0 }];
@@ -166,7 +165,7 @@ export function structureReport(input, paragraphWords, hasTitle = false) {
     issues.push(structureNote(text, 'long-paragraph', block.from, block.to,
       `This paragraph has ${words} words (profile threshold: ${limit}). Choose a sentence boundary if a break `
       + 'would help the idea develop, or keep the paragraph intact.',
-      { breakOptions: paragraphBreakOptions(paragraph, block.from, text, quotes, markup) }));
+      { breakOptions: paragraphBreakOptions(paragraph, block.from, text, context) }));
   }
   const opening = blocks.find((b) => b.type === 'paragraph');
   if (opening) {

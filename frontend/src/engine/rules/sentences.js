@@ -211,27 +211,27 @@ function endsSentence(text, at) {
   return i < at && i > 0 && '.!?'.includes(text[i - 1]);
 }
 
-// The article's ranges are the same, unchanged, for each of its paragraphs:
-// indexed once per list.
-const articleIndexes = new WeakMap();
-function articleIndex(ranges) {
-  if (!articleIndexes.has(ranges)) articleIndexes.set(ranges, rangeIndex(ranges));
-  return articleIndexes.get(ranges);
+// What every paragraph of one article shares: its quotation scan and
+// markup ranges, indexed once for all of them.
+export function breakContext(articleQuotes, articleMarkup) {
+  return {
+    ambiguous: articleQuotes.ambiguous,
+    quotesInside: rangeIndex(articleQuotes.ranges),
+    markup: rangeIndex(articleMarkup),
+  };
 }
 
 // Where a long paragraph could break, with the whole paragraph rewritten for
 // each break. `paragraph` is the block's text, `blockStart` its offset in the
-// article; the article's quotation scan and markup ranges are computed once
-// by the caller.
-export function paragraphBreakOptions(paragraph, blockStart, article, articleQuotes, articleMarkup) {
+// article; `context` is the article's `breakContext`.
+export function paragraphBreakOptions(paragraph, blockStart, article, context) {
   const blockEnd = blockStart + paragraph.length;
-  if (hasStructuralMarkup(paragraph) || articleQuotes.ambiguous) return [];
-  if (articleIndex(articleMarkup).overlaps(blockStart, blockEnd)) return [];
+  if (hasStructuralMarkup(paragraph) || context.ambiguous) return [];
+  if (context.markup.overlaps(blockStart, blockEnd)) return [];
   const ownQuotes = proseQuoteRanges(paragraph);
   if (ownQuotes.ambiguous) return [];
   // An empty span at `at` overlaps exactly the ranges that hold `at` strictly inside.
   const ownInside = rangeIndex(ownQuotes.ranges);
-  const articleInside = articleIndex(articleQuotes.ranges);
   const lineBreak = paragraph.includes('\r\n') || (!paragraph.includes('\n') && article.includes('\r\n'))
     ? '\r\n' : '\n';
   const options = [];
@@ -240,7 +240,7 @@ export function paragraphBreakOptions(paragraph, blockStart, article, articleQuo
   for (const sentence of sentences.slice(1)) {
     const at = sentence.from;
     if (!endsSentence(paragraph, at)) continue;
-    if (ownInside.overlaps(at, at) || articleInside.overlaps(blockStart + at, blockStart + at)) continue;
+    if (ownInside.overlaps(at, at) || context.quotesInside.overlaps(blockStart + at, blockStart + at)) continue;
     let cut = at;
     while (isLineSpace(paragraph[cut - 1])) cut -= 1;
     const replacement = `${paragraph.slice(0, cut)}${lineBreak}${lineBreak}${paragraph.slice(at)}`;

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   proseQuoteRanges, hasStructuralMarkup, structuralMarkupRanges, sentenceAlternatives, openingAlternative,
-  paragraphBreakOptions, BREAK_OPTIONS_BUDGET,
+  paragraphBreakOptions, breakContext, BREAK_OPTIONS_BUDGET,
 } from '../rules/sentences.js';
 
 const BASE = 'We checked the figures twice last week, and we sent the final report to the board.';
@@ -90,7 +90,7 @@ test('paragraph break options', () => {
   const article = (p) => ({ quotes: proseQuoteRanges(p), markup: structuralMarkupRanges(p) });
   const options = (paragraph, text = paragraph, start = 0) => {
     const { quotes, markup } = article(text);
-    return paragraphBreakOptions(paragraph, start, text, quotes, markup);
+    return paragraphBreakOptions(paragraph, start, text, breakContext(quotes, markup));
   };
   const p = 'One idea ends here. Another begins! A third follows.';
   assert.deepEqual(options(p), [
