@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "library/json_io.hpp"
+
 namespace quorvel::shell::gtk {
 namespace {
 
@@ -98,12 +100,8 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
     text.replace(at, from.size(), to);
 }
 
-std::string dump_lenient(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string js_string(std::string_view text) { return dump_lenient(nlohmann::json(std::string(text))); }
-
+// Bytes that are not UTF-8 become U+FFFD rather than ending the process.
+std::string js_string(std::string_view text) { return dump_compact(nlohmann::json(std::string(text))); }
 
 }  // namespace
 
@@ -139,7 +137,7 @@ std::string bridge_user_script(std::string_view key) {
 std::string event_dispatch_script(std::string_view key, std::string_view event, const nlohmann::json& payload) {
   // The payload travels as JSON text so no value of it is ever code.
   return "window[" + js_string(kEventDispatchGlobal) + "] && window[" + js_string(kEventDispatchGlobal) + "](" +
-         js_string(key) + ", " + js_string(event) + ", " + js_string(dump_lenient(payload)) + ");";
+         js_string(key) + ", " + js_string(event) + ", " + js_string(dump_compact(payload)) + ");";
 }
 
 bool is_app_address(std::string_view uri, bool allow_blob) {
