@@ -1,0 +1,24 @@
+// The engine's output over the text corpus, and where the stored copy of it
+// lives. The stored copy changes only on purpose: scripts/update-engine-expected
+// writes it, and the commit that does so says why the output changed.
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { analyze } from '../../frontend/src/engine/analyze.js';
+import { structureReport } from '../../frontend/src/writer/article.js';
+import { textFixtures } from './text-fixtures.js';
+
+export const expectedDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'analysis');
+
+export const expectedName = (textName) => textName.replace(/\.md$/, '.json');
+
+// What the analysis worker sends back for one text: the pass and the report,
+// as JSON text (key order included), one value per line for readable diffs.
+export function engineOutput({ text, request }) {
+  const analysis = analyze(request);
+  const structure = structureReport(text, analysis.config.paragraphWords, Boolean(request.title));
+  return `${JSON.stringify({ analysis, structure }, null, 1)}\n`;
+}
+
+export function corpusOutputs() {
+  return textFixtures().map((fixture) => ({ name: expectedName(fixture.name), output: engineOutput(fixture) }));
+}
