@@ -7,15 +7,9 @@ import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 
 const hooks = {
-  // Editor (6.103): put an article into the editor, restarting its undo list.
-  loadIntoEditor(article) {
-    page.state = article;
-    byId("editor").value = article.body.replace(/\r\n?/g, '\n');
-    byId("docTitle").value = article.title;
-  },
+  // Editor.
   syncScroll() {},
-  updateSampleVisibility() {},
-  // Views (6.102).
+  // Views.
   setReview(view) {
     page.prefs.review = view;
     document.body.dataset.review = view;
@@ -24,7 +18,7 @@ const hooks = {
   readingAnchor: () => byId("editor").selectionStart || 0,
   scrollReadingTo() {},
   renderReading() {},
-  // Review (8.101, 8.102, 8.105).
+  // Review.
   runAnalysis() {},
   scheduleAnalysis() {},
   reviewer: () => 'clarity',

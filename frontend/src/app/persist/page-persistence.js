@@ -81,6 +81,8 @@ const PORTABLE_HINT_ID = 'portableLibrary';
 
 // What the desk and the anchors add to an article put into the page.
 export const editorialHooks = {
+  // The writing-desk panel (open, close(options), hasUnsaved()), once it exists.
+  desk: () => null,
   dropCutPreview() {},
   renderEditorial() {},
   reconcile(article) {

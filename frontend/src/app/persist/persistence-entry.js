@@ -4,7 +4,6 @@
 
 import { byId } from '../dom.js';
 import { syncScroll } from '../editor/backdrop.js';
-import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
 import { runAnalysis, scheduleAnalysis } from '../review/analysis.js';
 import { inspector } from '../review/inspector.js';
 import { provideSaving } from '../saving-seam.js';
@@ -16,9 +15,7 @@ import { rememberWorkspace, wireWorkspaceMemory } from './workspace-memory.js';
 
 function connect() {
   providePageHooks({
-    loadIntoEditor,
     syncScroll,
-    updateSampleVisibility,
     setReview,
     openReading: () => byId("viewPreview").click(),
     readingAnchor,

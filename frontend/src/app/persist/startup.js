@@ -5,13 +5,14 @@
 
 import { byId } from '../dom.js';
 import { page, shell } from '../page-state.js';
-import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
+import { applyPrefs } from '../settings/settings-controls.js';
+import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
 import { banner, persistence } from './page-persistence.js';
 import { TEXTS } from './persistence.js';
 import { pageHooks } from './page-hooks.js';
 import { normalizeMode, reviewSettingsOf, sanitizePrefs } from './preferences.js';
-import { loadReviewSettings, migrateLegacyRuleOverrides } from './review-settings.js';
+import { migrateLegacyRuleOverrides } from './review-settings.js';
 import { restoreWorkspace } from './workspace-memory.js';
 
 export const STARTUP_TEXTS = Object.freeze({
@@ -66,14 +67,6 @@ function openArticle(doc) {
   migrateLegacyRuleOverrides(page, persistence.editorialProblem);
 }
 
-function fillEditor() {
-  const article = page.state;
-  pageHooks.loadIntoEditor(article);
-  byId("ignoredTerms").value = article.ignoredTerms.join(', ');
-  byId("personalWords").value = article.personalWords.join(', ');
-  page.dirty = false;
-}
-
 function firstSaveState(loaded) {
   if (loaded && loaded.recovered) {
     page.dirty = true;
@@ -112,18 +105,11 @@ export function initWith(loaded) {
   }
   if (loaded && loaded.doc && typeof loaded.doc.body === 'string') startupStep(() => openArticle(loaded.doc));
   if (loaded && loaded.doc) persistence.acknowledgeEditorial(page.state);
-  startupStep(persistence.prepareEditorial);
-  startupStep(() => loadReviewSettings(page, persistence.editorialProblem, { fromPrefs: true }));
-  startupStep(applyPrefs);
+  loadDocIntoUI({ step: startupStep, fromPrefs: true });
   startupStep(() => {
     if (!document.body.dataset.font) document.body.dataset.font = page.prefs.fontFamily || 'serif';
   });
   startupStep(() => pageHooks.setReview(page.prefs.review === 'review' ? 'review' : 'write', false));
-  startupStep(fillEditor);
-  startupStep(renderProfileControls);
-  startupStep(updateCustomNote);
-  startupStep(pageHooks.renderIgnoredRules);
-  startupStep(pageHooks.updateSampleVisibility);
   firstSaveState(loaded);
   startupStep(restoreWorkspace);
   page.initializing = false;

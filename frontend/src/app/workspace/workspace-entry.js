@@ -7,14 +7,12 @@ import { byId } from '../dom.js';
 import { freshDoc } from '../persist/articles.js';
 import { pageHooks } from '../persist/page-hooks.js';
 import { persistence } from '../persist/page-persistence.js';
-import { loadReviewSettings } from '../persist/review-settings.js';
 import { page, shell } from '../page-state.js';
 import { rememberWorkspace } from '../saving-seam.js';
-import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
-import { closePreview } from '../views.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
 import { createLeave, createLeaveArticle } from './leave-article.js';
+import { loadDocIntoUI } from './load-doc.js';
 import { createPrivateSwitch } from './private-session.js';
 import { setWorkspaceBusy } from './workspace-busy.js';
 
@@ -65,23 +63,6 @@ const clearStatus = {
     byId("clearStatus").setAttribute('aria-busy', String(on === true));
   },
 };
-
-// Puts the open article into the page after it was replaced.
-function loadDocIntoUI() {
-  const article = page.state;
-  persistence.prepareEditorial();
-  loadReviewSettings(page, persistence.editorialProblem);
-  applyPrefs();
-  renderProfileControls();
-  // The Read view would go on showing the article that was replaced.
-  closePreview();
-  pageHooks.loadIntoEditor(article);
-  byId("ignoredTerms").value = article.ignoredTerms.join(', ');
-  byId("personalWords").value = article.personalWords.join(', ');
-  updateCustomNote();
-  pageHooks.renderIgnoredRules();
-  page.dirty = false;
-}
 
 function startFresh() {
   page.articles = [];

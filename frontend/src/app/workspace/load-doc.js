@@ -1,0 +1,55 @@
+// Putting the open article `page.state` into the page. Every loader (start-up,
+// switching, a new article, the trash, import, the sample, restoring a
+// checkpoint or a backup, clearing) goes through this one routine, so no
+// loader can leave the previous article's desk, review or undo list behind.
+// It neither runs the analysis nor restores the workspace position: each
+// caller does what it needs.
+
+import { byId } from '../dom.js';
+import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
+import { page } from '../page-state.js';
+import { pageHooks } from '../persist/page-hooks.js';
+import { editorialHooks, persistence } from '../persist/page-persistence.js';
+import { normalizeMode } from '../persist/preferences.js';
+import { loadReviewSettings } from '../persist/review-settings.js';
+import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
+import { closePreview } from '../views.js';
+
+const direct = (fn) => fn();
+
+function fillEditor() {
+  const article = page.state;
+  // Forgets the note, the analysis and the undo list of the article before.
+  loadIntoEditor(article);
+  byId("ignoredTerms").value = article.ignoredTerms.join(', ');
+  byId("personalWords").value = article.personalWords.join(', ');
+}
+
+function normalizeArticle() {
+  const article = page.state;
+  article.modeId = normalizeMode(article.modeId);
+  delete article.subject;
+}
+
+// options.step runs each step (start-up isolates them, so one failing never
+// stops the rest); options.fromPrefs gives an article without review settings
+// those of the stored preferences (start-up only).
+export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
+  step(() => {
+    // Unsaved desk fields belong to the article being replaced.
+    const desk = editorialHooks.desk();
+    if (desk) desk.close({ force: true, discard: true });
+  });
+  step(persistence.prepareEditorial);
+  step(() => loadReviewSettings(page, persistence.editorialProblem, { fromPrefs }));
+  step(applyPrefs);
+  step(renderProfileControls);
+  // The Read view would go on showing the article that was replaced.
+  step(closePreview);
+  step(fillEditor);
+  step(normalizeArticle);
+  step(updateCustomNote);
+  step(pageHooks.renderIgnoredRules);
+  step(updateSampleVisibility);
+  page.dirty = false;
+}
