@@ -120,7 +120,10 @@ function isBoundary(text, i, inside) {
   const c = text[i];
   if (c !== '.' && c !== '?' && c !== '!') return false;
   if (inside(i)) return false;
-  // "e.g.", "i.e." and "a.m." keep their inner dots; an ellipsis ends only at its last dot.
+  // An ellipsis ends only at its last dot. A full stop directly followed by
+  // an ASCII letter is never a boundary either: no sentence starts without a
+  // space, so such a dot is inside "e.g.", "a.m.", "example.com" or "v2.b",
+  // and the platform's segmenter does not cut there.
   if (c === '.' && (text[i + 1] === '.' || isAsciiLetter(text[i + 1]))) return false;
   const run = runBefore(text, i, Math.max(0, i - 12));
   if (run !== null) {
@@ -252,9 +255,26 @@ export function segmentWithIntl(text) {
   return pieces;
 }
 
+// A line feed, optional white space and another line feed in text[from, to).
+function blankLineIn(text, from, to) {
+  let feed = false;
+  for (let i = from; i < to; i += 1) {
+    if (text[i] === '\n') {
+      if (feed) return true;
+      feed = true;
+    } else if (!isWhite(text[i])) {
+      feed = false;
+    }
+  }
+  return false;
+}
+
 // Whether `next` continues the listed piece `last`; reads only the tail of
-// `last`, so a long chain of joins stays linear.
+// `last`, so a long chain of joins stays linear. A sentence never runs on
+// over a blank line, whatever its last word: "in charge of us." closing a
+// paragraph ends a sentence, though "us" is also an abbreviation.
 export function shouldMerge(text, last, next, inside) {
+  if (blankLineIn(text, last.to, next.from)) return false;
   let end = last.to;
   while (end > last.from && isWhite(text[end - 1])) end -= 1;
   while (end > last.from && CLOSING.has(text[end - 1])) end -= 1;

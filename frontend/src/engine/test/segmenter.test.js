@@ -26,6 +26,9 @@ const BOTH = [
   ['See fig. 2 below.', ['See fig. 2 below.']],
   ['We asked for no. Then we left.', ['We asked for no. Then we left.']],
   ['They told us. Then we left.', ['They told us. Then we left.']],
+  // No join over a blank line, whatever the last word.
+  ['He was in charge of us.\n\nI felt lonely.', ['He was in charge of us.', 'I felt lonely.']],
+  ['We asked for no.\n\nThen D.C.\n\nThen Dr.\n\nRivera.', ['We asked for no.', 'Then D.C.', 'Then Dr.', 'Rivera.']],
   ['Bring pens etc. The rest is here.', ['Bring pens etc.', 'The rest is here.']],
   ['Bring pens etc. and some paper.', ['Bring pens etc. and some paper.']],
   ['It costs 3.5 euros. Fine.', ['It costs 3.5 euros.', 'Fine.']],
