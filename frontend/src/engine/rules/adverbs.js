@@ -23,9 +23,17 @@ const INTENSIFIER_SET = new Set(INTENSIFIERS);
 const LY_EXCEPTION_SET = new Set(LY_EXCEPTIONS);
 const settingOn = (setting) => setting === true || setting === 'normal' || setting === 'strict';
 
-// Spans { from, to, kind, word } over the eligible tokens, by the two rules'
-// settings in `config`; an intensifier is never an adverb.
-export function findAdverbs(tokens, config) {
+// "rather than" compares; it does not intensify, and cutting "rather" would
+// leave "walk than drive".
+const THAN_AFTER = /\s+than(?![\p{L}\p{N}])/iuy;
+const comparing = (text, token) => {
+  THAN_AFTER.lastIndex = token.to;
+  return THAN_AFTER.test(text);
+};
+
+// Spans { from, to, kind, word } over the eligible tokens of `text`, by the
+// two rules' settings in `config`; an intensifier is never an adverb.
+export function findAdverbs(tokens, config, text = '') {
   const rules = (config && config.rules) || {};
   const intensifierOn = settingOn(rules.intensifier);
   const adverbOn = settingOn(rules.adverb);
@@ -35,7 +43,7 @@ export function findAdverbs(tokens, config) {
     const w = lowerCaseCopy(token.text);
     const span = (kind) => spans.push({ from: token.from, to: token.to, kind, word: token.text });
     if (INTENSIFIER_SET.has(w)) {
-      if (intensifierOn) span('intensifier');
+      if (intensifierOn && !(w === 'rather' && comparing(text, token))) span('intensifier');
     } else if (adverbOn && w.endsWith('ly') && w.length > 4 && !LY_EXCEPTION_SET.has(w)) {
       span('adverb');
     }
@@ -46,7 +54,7 @@ export function findAdverbs(tokens, config) {
 // Style rule for the analysis pass (see STYLE_RULES in analyze.js).
 export function adverbRule(ctx) {
   if (!ruleActive(ctx, 'adverb') && !ruleActive(ctx, 'intensifier')) return;
-  for (const { from, to, kind, word } of findAdverbs(ctx.eligibleTokens, ctx.config)) {
+  for (const { from, to, kind, word } of findAdverbs(ctx.eligibleTokens, ctx.config, ctx.text)) {
     if (!ctx.allow(kind, from, to, word)) continue;
     ctx.add(ctx.makeIssue({
       ruleId: kind, category: 'adverb', from, to, explanation: ADVERB_EXPLANATIONS[kind], fix: { replacement: '' },

@@ -73,6 +73,10 @@ test('adverbs and intensifiers follow their settings', () => {
     assert.deepEqual(notes(text, { overrides: { rules } }).map(brief), want, JSON.stringify(rules));
   }
   assert.deepEqual(notes(text, { ignoredRuleIds: ['intensifier'] }).map(brief), [['adverb', 'quickly', '']]);
+  // "rather than" compares: removing "rather" would leave "walk than drive".
+  const rather = 'We chose to walk rather than drive, Rather\nThan wait; it was rather good, rather thankless.';
+  assert.deepEqual(notes(rather).map(brief), [['intensifier', 'rather', ''], ['intensifier', 'rather', '']]);
+  assert.deepEqual(notes(rather).map((n) => n.from), [rather.indexOf('rather good'), rather.indexOf('rather thank')]);
   const [very] = notes('A very long day.');
   assert.equal(very.explanation, 'Intensifier — check whether it adds useful detail.');
   assert.equal(notes('Run quickly.')[0].explanation, 'Possible adverb — check whether it adds useful detail.');
