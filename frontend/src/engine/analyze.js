@@ -9,7 +9,9 @@ import { ari, fleschKincaid, colemanLiau, smog, displayGrade, shouldSuppressGrad
 import { countGraphemes } from './graphemes.js';
 import { makeIssue, dedupeSort, rangeIndex, spanUnion, lowerCaseCopy } from './rules/helpers.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
-import { proseQuoteRanges, structuralMarkupRanges, sentenceAlternatives } from './rules/sentences.js';
+import { proseQuoteRanges } from './proposals/quotes.js';
+import { structuralMarkupRanges } from './proposals/markup.js';
+import { sentenceAlternatives } from './proposals/sentence-split.js';
 import { passiveRule } from './rules/passive.js';
 import { adverbRule } from './rules/adverbs.js';
 import {
@@ -38,7 +40,7 @@ const SPLIT_EXPLANATION = 'This proposal replaces one clause boundary with a ful
 const LONG_EXPLANATION = 'Lengthy sentence — look for a complete thought to split off. Keep conditions, '
   + 'qualifications and cause-and-effect relationships together.';
 
-// Proposal tests of the sentence-split and opening proposals (rules/sentences).
+// Proposal tests of the sentence-split proposals.
 const PROPOSALS = { proseQuoteRanges, structuralMarkupRanges, sentenceAlternatives };
 
 // Plug point of the style rules. Each entry is `(ctx) => void` and adds its

@@ -3,10 +3,10 @@
 import { analyze } from './analyze.js';
 import { MODES, getMode } from './config.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
-import {
-  articleBlocks, structureReport, correctionForIssue, dismissalKey,
-  exportArticle, validateLibraryBackup,
-} from '../writer/article.js';
+import { articleBlocks } from './article-blocks.js';
+import { structureReport } from './structure-report.js';
+import { correctionForIssue, dismissalKey } from './corrections.js';
+import { exportArticle, validateLibraryBackup } from '../writer/article.js';
 import {
   edEmpty, edClone, edValidate, edValidateArticle, edEnsure,
   edAnchor, edRemap, edReconcile,

@@ -7,6 +7,7 @@
 // ranges recorded by earlier steps.
 
 import { spanUnion } from './rules/helpers.js';
+import { splitLines, lineContent, scanFenceOpening, scanFenceClosing } from './lines.js';
 
 const FRONT_MATTER_RE = /^---[ \t]*\r?\n[\s\S]*?\r?\n(?:---|\.\.\.)[ \t]*(?:\r?\n|$)/;
 const INLINE_CODE_RE = /`[^`\n]+`/g;
@@ -19,8 +20,6 @@ const UNDERLINE_RE = /^\s{0,3}(?:=+|-+)\s*$/;
 const BREAK_RE = /^\s{0,3}(?:\*{3,}|_{3,})\s*$/;
 const QUOTE_RE = /^\s{0,3}>/;
 const REF_DEF_RE = /^\s{0,3}\[[^\]]+\]:\s*\S/;
-const FENCE_OPEN_RE = /^(`{3,}|~{3,})/;
-const FENCE_CLOSE_RE = /^(`{3,}|~{3,})[ \t]*$/;
 
 // The recorded ranges so far, for "inside" tests; headings are left out
 // where the step's test ignores them.
@@ -30,39 +29,26 @@ function coverage(ranges, skipHeadings) {
     : ranges).inside;
 }
 
-function splitLines(text) {
-  const lines = [];
-  let start = 0;
-  while (start < text.length) {
-    const feed = text.indexOf('\n', start);
-    const end = feed === -1 ? text.length : feed + 1;
-    const raw = text.slice(start, end);
-    lines.push({ start, end, raw, content: feed === -1 ? raw : raw.slice(0, -1) });
-    start = end;
-  }
-  return lines;
-}
-
 function fencedCode(lines, text) {
   // Closing lines by their exact run ("```", "~~~~", ...), in line order.
+  // A closing line ends at its line break, so a carriage return before it
+  // keeps the fence open.
   const closers = new Map();
   lines.forEach((line, index) => {
-    const m = FENCE_CLOSE_RE.exec(line.content);
-    if (!m) return;
-    if (!closers.has(m[1])) closers.set(m[1], []);
-    closers.get(m[1]).push(index);
+    const run = scanFenceClosing(text.slice(line.start, line.end));
+    if (run === null) return;
+    if (!closers.has(run)) closers.set(run, []);
+    closers.get(run).push(index);
   });
   const ranges = [];
   let i = 0;
   while (i < lines.length) {
     const line = lines[i];
-    const m = line.end > line.start + line.content.length ? FENCE_OPEN_RE.exec(line.content) : null;
-    // A run is maximal, so "````" is never closed by "```".
-    const candidates = m ? closers.get(m[1]) : null;
+    const run = line.end < text.length ? scanFenceOpening(text.slice(line.start, line.end)) : null;
+    const candidates = run === null ? null : closers.get(run);
     const close = candidates ? firstAtLeast(candidates, i + 2) : -1;
     if (close === -1) { i += 1; continue; }
-    const closing = lines[close];
-    ranges.push({ from: line.start, to: closing.start + closing.content.length, kind: 'fenced-code' });
+    ranges.push({ from: line.start, to: lines[close].end, kind: 'fenced-code' });
     i = close + 1;
   }
   return ranges;
@@ -118,39 +104,40 @@ export function scanDocument(input) {
 
   inside = coverage(excluded, true);
   const tagsOf = (line) => {
-    for (const m of line.content.matchAll(TAG_RE)) {
+    for (const m of text.slice(line.start, line.end).matchAll(TAG_RE)) {
       const from = line.start + m.index;
       if (!inside(from)) record(excluded, from, from + m[0].length, 'html-tag');
     }
   };
+  // Ranges of whole lines run to the start of the next line, line feed included.
   let prose = null;
   for (const line of lines) {
-    const stripped = line.content.endsWith('\r') ? line.content.slice(0, -1) : line.content;
+    const stripped = lineContent(text, line);
     const lineInside = inside(line.start);
     if (ATX_RE.test(stripped) && !lineInside) {
-      record(headingRanges, line.start, line.end, 'heading');
-      record(excluded, line.start, line.end, 'heading');
+      record(headingRanges, line.start, line.next, 'heading');
+      record(excluded, line.start, line.next, 'heading');
       tagsOf(line);
       prose = null;
     } else if (UNDERLINE_RE.test(stripped)) {
       if (!lineInside) {
         if (prose) {
-          record(headingRanges, prose.start, line.end, 'heading');
-          record(excluded, prose.start, prose.end, 'heading');
-          record(excluded, line.start, line.end, 'heading-underline');
+          record(headingRanges, prose.start, line.next, 'heading');
+          record(excluded, prose.start, prose.next, 'heading');
+          record(excluded, line.start, line.next, 'heading-underline');
         } else {
-          record(excluded, line.start, line.end, 'hr');
+          record(excluded, line.start, line.next, 'hr');
         }
       }
       prose = null;
     } else if (BREAK_RE.test(stripped)) {
-      if (!lineInside) record(excluded, line.start, line.end, 'hr');
+      if (!lineInside) record(excluded, line.start, line.next, 'hr');
       prose = null;
     } else if (QUOTE_RE.test(stripped)) {
-      record(quoteRanges, line.start, line.end, 'quote');
+      record(quoteRanges, line.start, line.next, 'quote');
       prose = null;
     } else if (REF_DEF_RE.test(stripped)) {
-      if (!lineInside) record(excluded, line.start, line.end, 'ref-def');
+      if (!lineInside) record(excluded, line.start, line.next, 'ref-def');
       prose = null;
     } else {
       tagsOf(line);

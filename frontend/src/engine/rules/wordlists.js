@@ -2,7 +2,7 @@
 // words, repeated words and placeholder markers. Phrases are matched whole
 // word and case-blind in the pass's shared lower-case copy of the text.
 import { findPhrases, lowerCaseCopy, rangeIndex, ruleActive } from './helpers.js';
-import { openingAlternative } from './sentences.js';
+import { openingAlternative } from '../proposals/opening.js';
 
 const pairs = (list) => Object.freeze(list.map(([phrase, replacement]) => Object.freeze({ phrase, replacement })));
 

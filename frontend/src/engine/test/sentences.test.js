@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  proseQuoteRanges, hasStructuralMarkup, structuralMarkupRanges, sentenceAlternatives, openingAlternative,
-  paragraphBreakOptions, breakContext, BREAK_OPTIONS_BUDGET,
-} from '../rules/sentences.js';
+import { proseQuoteRanges } from '../proposals/quotes.js';
+import { hasStructuralMarkup, structuralMarkupRanges } from '../proposals/markup.js';
+import { sentenceAlternatives } from '../proposals/sentence-split.js';
+import { openingAlternative } from '../proposals/opening.js';
+import { paragraphBreakOptions, breakContext, BREAK_OPTIONS_BUDGET } from '../proposals/paragraph-breaks.js';
 
 const BASE = 'We checked the figures twice last week, and we sent the final report to the board.';
 

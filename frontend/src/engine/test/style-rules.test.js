@@ -6,7 +6,8 @@ import { analyze } from '../analyze.js';
 import * as passive from '../rules/passive.js';
 import * as adverbs from '../rules/adverbs.js';
 import * as wordlists from '../rules/wordlists.js';
-import * as sentences from '../rules/sentences.js';
+import * as split from '../proposals/sentence-split.js';
+import * as opening from '../proposals/opening.js';
 import { findPhrases } from '../rules/helpers.js';
 
 const notes = (text, request = {}) => analyze({ text, textRevision: 1, ...request }).issues
@@ -20,7 +21,7 @@ test('word lists hold their stated sizes', () => {
     [adverbs.INTENSIFIERS, 14], [adverbs.LY_EXCEPTIONS, 37],
     [wordlists.WORDINESS, 18], [wordlists.HEDGES, 12], [wordlists.FILLER_OPENINGS, 3], [wordlists.SIMPLER, 12],
     [wordlists.TODO_PATTERNS, 6],
-    [sentences.SPLIT_BLOCKERS, 24], [sentences.REPORTING_WORDS, 53], [sentences.OPENING_BLOCKERS, 12],
+    [split.SPLIT_BLOCKERS, 24], [split.REPORTING_WORDS, 53], [opening.OPENING_BLOCKERS, 12],
   ];
   for (const [list, size] of sizes) {
     assert.equal(list.length, size, String(list.slice(0, 3)));
