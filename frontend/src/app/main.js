@@ -12,10 +12,11 @@ import { wireScore } from './review/score.js';
 import { wireSettingsSections } from './settings-sections.js';
 import { wireViews } from './views.js';
 import { wireWorkspace } from './workspace/workspace-entry.js';
+import { wireLibrary } from './workspace/library-entry.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here.
-const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace];
+const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

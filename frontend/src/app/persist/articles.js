@@ -66,11 +66,18 @@ export function cleanArticle(stored, sources, now = new Date().toISOString()) {
   return article;
 }
 
+// In the trash: `trashedAt` holds the time it went there. Start-up and the
+// article list both ask this, so an article is never listed as trashed yet
+// opened at start, or the other way round.
+export function isTrashed(article) {
+  return typeof article.trashedAt === 'string' && article.trashedAt !== '';
+}
+
 // The article to open: the remembered one unless trashed, else the most
 // recently updated one not in the trash (ties keep the library's order),
 // else null for a fresh article.
 export function chooseStartArticle(articles, activeId) {
-  const live = articles.filter((a) => a.trashedAt === undefined || a.trashedAt === null);
+  const live = articles.filter((a) => !isTrashed(a));
   const remembered = typeof activeId === 'string' && activeId ? live.find((a) => a.id === activeId) : undefined;
   if (remembered) return remembered;
   let latest = null;

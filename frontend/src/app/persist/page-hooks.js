@@ -1,5 +1,5 @@
-// Operations of the views, the editor, the review and the article list that
-// start-up, workspace memory and the Settings controls call. Each part fills
+// Operations of the views, the editor and the review that start-up,
+// workspace memory and the Settings controls call. Each part fills
 // its own with `providePageHooks`; until then the fallbacks below keep the
 // editor and the title usable and do nothing else.
 
@@ -26,8 +26,6 @@ const hooks = {
   currentNoteFrom: () => null,
   setNoteMarker() {},
   renderIgnoredRules() {},
-  // Article list (7.103).
-  renderLibrary() {},
 };
 
 export function providePageHooks(impl) {

@@ -6,6 +6,7 @@
 import { byId } from '../dom.js';
 import { page, shell } from '../page-state.js';
 import { applyPrefs } from '../settings/settings-controls.js';
+import { refreshNavigation } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
 import { banner, persistence } from './page-persistence.js';
@@ -94,7 +95,6 @@ export function initWith(loaded) {
     startupStep(() => {
       hidePortableHint();
       showLocation(loaded.location);
-      pageHooks.renderLibrary();
     });
   }
   setStartupControls(true);
@@ -106,6 +106,8 @@ export function initWith(loaded) {
   if (loaded && loaded.doc && typeof loaded.doc.body === 'string') startupStep(() => openArticle(loaded.doc));
   if (loaded && loaded.doc) persistence.acknowledgeEditorial(page.state);
   loadDocIntoUI({ step: startupStep, fromPrefs: true });
+  // Listed once the article to open is in place, so the list marks it.
+  startupStep(refreshNavigation);
   startupStep(() => {
     if (!document.body.dataset.font) document.body.dataset.font = page.prefs.fontFamily || 'serif';
   });
@@ -168,7 +170,7 @@ function libraryBack({ result, prefs }, hadFocus) {
   banner.hide();
   hidePortableHint();
   if (result && result.location) showLocation(result.location);
-  pageHooks.renderLibrary();
+  refreshNavigation();
   persistence.setSaveState(page.dirty ? STARTUP_TEXTS.availableDirty : STARTUP_TEXTS.available);
   // A notice that writes are blocked is no longer true.
   if (BLOCKED_NOTICES.includes(byId("copyNote").textContent)) persistence.clearStorageNotice('article');

@@ -10,7 +10,8 @@ export const LEAVE_TEXTS = Object.freeze({
 });
 
 // deps: page, persistence (cancelSaveTimer, queue, store, explicitArticleSave),
-// chooseLeave(message, variant), notice(text), rememberWorkspace().
+// chooseLeave(message, variant), notice(text), rememberWorkspace(), and
+// desk() (the writing-desk panel, or null while there is none).
 export function createLeaveArticle(deps) {
   const leave = createLeave(deps);
   return async function leaveArticle() {
@@ -22,12 +23,15 @@ export function createLeaveArticle(deps) {
 
 // The same decision with its reason: "left", "stay", or "changed" (the article
 // was stored but changed again while the save ran).
-export function createLeave({ page, persistence, chooseLeave, notice, rememberWorkspace }) {
+export function createLeave({ page, persistence, chooseLeave, notice, rememberWorkspace, desk = () => null }) {
   return async function leave() {
     if (page.composing) {
       notice(LEAVE_TEXTS.composing);
       return 'stay';
     }
+    // Unfinished desk fields: the desk asks, and says why when it stays open.
+    const panel = desk();
+    if (panel && panel.hasUnsaved() && (await panel.close()) !== true) return 'stay';
     rememberWorkspace();
     // An edit younger than the save delay is stored now rather than lost.
     persistence.cancelSaveTimer();

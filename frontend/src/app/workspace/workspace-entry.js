@@ -6,12 +6,13 @@ import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
 import { byId } from '../dom.js';
 import { freshDoc } from '../persist/articles.js';
 import { pageHooks } from '../persist/page-hooks.js';
-import { persistence } from '../persist/page-persistence.js';
+import { editorialHooks, persistence } from '../persist/page-persistence.js';
 import { page, shell } from '../page-state.js';
 import { rememberWorkspace } from '../saving-seam.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
 import { createLeave, createLeaveArticle } from './leave-article.js';
+import { renderLibrary } from './library-panel.js';
 import { loadDocIntoUI } from './load-doc.js';
 import { createPrivateSwitch } from './private-session.js';
 import { setWorkspaceBusy } from './workspace-busy.js';
@@ -66,7 +67,7 @@ const clearStatus = {
 
 function startFresh() {
   page.articles = [];
-  pageHooks.renderLibrary();
+  renderLibrary();
   // The writer's profile carries over to the fresh article.
   page.state = freshDoc(page.prefs.activeProfile || 'clear');
   loadDocIntoUI();
@@ -78,7 +79,7 @@ function resetProofreader() {
   if (proofreader && typeof proofreader.reset === 'function') proofreader.reset();
 }
 
-const leaveDeps = { page, persistence, chooseLeave, notice, rememberWorkspace };
+const leaveDeps = { page, persistence, chooseLeave, notice, rememberWorkspace, desk: () => editorialHooks.desk() };
 export const leaveArticle = createLeaveArticle(leaveDeps);
 
 export const prepareClose = createPrepareClose({
