@@ -1,6 +1,6 @@
 // The analysis pass: one pure function from an AnalyzeRequest to the whole
 // AnalysisResult that the review inspector shows.
-import { applyOverrides, sentenceMark } from './config.js';
+import { applyOverrides, sentenceMark, ruleSettingOn } from './config.js';
 import { scanDocument } from './markdown.js';
 import { tokenize, countLettersDigits } from './tokenizer.js';
 import { segmentSentences } from './segmenter.js';
@@ -107,10 +107,6 @@ export function preserveCase(written, replacement) {
   const head = String.fromCodePoint(replacement.codePointAt(0));
   return head.toUpperCase() + replacement.slice(head.length);
 }
-
-const ruleOn = (ruleId, setting) => (ruleId === 'hedge'
-  ? setting === 'note' || setting === 'strict'
-  : setting === true || setting === 'normal' || setting === 'strict');
 
 function readingTime(words, config) {
   const wpm = typeof config.readingWpm === 'number' && config.readingWpm > 0 ? config.readingWpm : 200;
@@ -261,7 +257,7 @@ export function analyze(request) {
       personalWords,
       ignoredRuleIds,
       // The setting turns the rule on (ignored rule ids are a separate test, `ignoredRuleIds`).
-      ruleOn: (ruleId) => ruleOn(ruleId, config.rules[ruleId]),
+      ruleOn: (ruleId) => ruleSettingOn(ruleId, config.rules[ruleId]),
       allow,
       overlapsExcluded: (from, to) => excluded.overlaps(from, to),
       structurallyQuoted,

@@ -1,10 +1,23 @@
 // Writing profiles: the two presets, merging an article's customisation over
 // them, and the long-sentence marks that the thresholds decide.
 import { CONFIG_SCHEMA_VERSION } from './version.js';
+// The rule ids with their settings and presets, and the two profiles; the
+// native validator reads the same file when it is built.
+import PROFILE_DATA from './profiles.json' with { type: 'json' };
 
-export const RULE_IDS = Object.freeze([
-  'passive', 'adverb', 'intensifier', 'wordiness', 'filler', 'simpler', 'repeated', 'todo', 'hedge',
-]);
+function deepFreeze(value) {
+  if (value && typeof value === 'object') {
+    for (const key of Object.keys(value)) deepFreeze(value[key]);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+deepFreeze(PROFILE_DATA);
+const RULES = PROFILE_DATA.rules;
+
+// The style rules' ids, in the order the pass runs them.
+export const RULE_IDS = Object.freeze(RULES.map((rule) => rule.id));
 
 // Ids stored by earlier versions; all of them read as the clear profile.
 export const LEGACY_IDS = Object.freeze(['social', 'message', 'email', 'research', 'default']);
@@ -16,33 +29,36 @@ export const NON_PRESET_KEYS = Object.freeze(['readingWpm', 'excludeQuotes']);
 // files and are not trusted.
 const UNSAFE_KEYS = new Set(['__proto__', 'constructor', 'prototype']);
 
-const PRESET_RULES = {
-  passive: true, adverb: true, intensifier: true, wordiness: true, hedge: 'note',
-  filler: true, simpler: true, repeated: true, todo: true,
+const settingKind = (ruleId) => {
+  const rule = RULES.find((entry) => entry.id === ruleId);
+  return rule ? PROFILE_DATA.settingKinds[rule.settings] : null;
 };
 
-function deepFreeze(value) {
-  if (value && typeof value === 'object') {
-    for (const key of Object.keys(value)) deepFreeze(value[key]);
-    Object.freeze(value);
-  }
-  return value;
+// Whether a stored setting is one the rule takes (hedge also takes "note"
+// and "off").
+export function ruleSettingAllowed(ruleId, setting) {
+  const kind = settingKind(ruleId);
+  return kind !== null && kind.accepts.includes(setting);
 }
 
-export const MODES = deepFreeze({
-  clear: {
-    id: 'clear', label: 'Clear', targetGrade: 8,
-    yellowWords: 25, redWords: 40, yellowGrade: 12, redGrade: 16, minGradeWords: 14,
-    paragraphWords: 120, rules: { ...PRESET_RULES }, excludeQuotes: true, readingWpm: 200,
-    schemaVersion: CONFIG_SCHEMA_VERSION,
-  },
-  essay: {
-    id: 'essay', label: 'Essay', targetGrade: 12,
-    yellowWords: 35, redWords: 55, yellowGrade: 14, redGrade: 18, minGradeWords: 14,
-    paragraphWords: 180, rules: { ...PRESET_RULES }, excludeQuotes: true, readingWpm: 200,
-    schemaVersion: CONFIG_SCHEMA_VERSION,
-  },
-});
+// Whether a setting turns the rule on.
+export function ruleSettingOn(ruleId, setting) {
+  const kind = settingKind(ruleId);
+  return kind !== null && kind.on.includes(setting);
+}
+
+function presetOf(id) {
+  const p = PROFILE_DATA.profiles[id];
+  return {
+    id, label: p.label, targetGrade: p.targetGrade,
+    yellowWords: p.yellowWords, redWords: p.redWords, yellowGrade: p.yellowGrade, redGrade: p.redGrade,
+    minGradeWords: p.minGradeWords, paragraphWords: p.paragraphWords,
+    rules: Object.fromEntries(RULES.map((rule) => [rule.id, rule.preset])),
+    excludeQuotes: p.excludeQuotes, readingWpm: p.readingWpm, schemaVersion: CONFIG_SCHEMA_VERSION,
+  };
+}
+
+export const MODES = deepFreeze({ clear: presetOf('clear'), essay: presetOf('essay') });
 
 export function getMode(id) {
   if (id === 'essay' || id === 'essays') return MODES.essay;

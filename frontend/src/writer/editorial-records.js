@@ -2,6 +2,8 @@
 // validation. Every check stops at the first failure with a sentence the page
 // shows as it stands, and never repairs the document.
 
+import { MODES, ruleSettingAllowed } from '../engine/config.js';
+
 const own = Object.prototype.hasOwnProperty;
 
 // A member that is really there: own key, not undefined (undefined members
@@ -85,10 +87,10 @@ export function edSafeJSON(value) {
   return true;
 }
 
-export const PROFILE_PRESETS = {
-  clear: { yellowWords: 25, redWords: 40, yellowGrade: 12, redGrade: 16 },
-  essay: { yellowWords: 35, redWords: 55, yellowGrade: 14, redGrade: 18 },
-};
+// The thresholds that a profile's left-out values count as in the order check.
+const orderThresholds = ({ yellowWords, redWords, yellowGrade, redGrade }) => (
+  { yellowWords, redWords, yellowGrade, redGrade });
+export const PROFILE_PRESETS = { clear: orderThresholds(MODES.clear), essay: orderThresholds(MODES.essay) };
 
 const REVIEW_SETTING_KEYS = new Set([
   'activeProfile', 'profiles', 'spelling', 'grammar', 'proofreadingDialect', 'includeQuotes',
@@ -102,14 +104,6 @@ const THRESHOLD_RANGES = {
   redGrade: [2, 35],
   minGradeWords: [5, 100],
 };
-const RULE_IDS = new Set([
-  'passive', 'adverb', 'intensifier', 'wordiness', 'filler', 'simpler', 'repeated', 'todo', 'hedge',
-]);
-const RULE_SETTINGS = new Set([true, false, 'normal', 'strict']);
-
-function ruleSettingAllowed(ruleId, setting) {
-  return RULE_SETTINGS.has(setting) || (ruleId === 'hedge' && (setting === 'note' || setting === 'off'));
-}
 
 function validateProfile(key, profile) {
   if (key !== 'clear' && key !== 'essay') fail(`Unsupported article profile: ${key}.`);
@@ -119,7 +113,7 @@ function validateProfile(key, profile) {
     if (name === 'rules') {
       edObject(value, 'Article profile rules must be an object.');
       for (const ruleId of Object.keys(value)) {
-        if (!RULE_IDS.has(ruleId) || !ruleSettingAllowed(ruleId, value[ruleId])) {
+        if (!ruleSettingAllowed(ruleId, value[ruleId])) {
           fail(`Invalid article profile rule: ${ruleId}.`);
         }
       }

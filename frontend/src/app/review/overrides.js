@@ -1,14 +1,9 @@
 // The `overrides` of an analysis request: the active profile's stored
 // customisation, then the article's legacy rule switches, the reading speed
 // and the include-quotes setting.
-import { RULE_IDS } from '../../engine/config.js';
+import { ruleSettingAllowed } from '../../engine/config.js';
 
 const UNSAFE_KEYS = new Set(['__proto__', 'constructor', 'prototype']);
-const RULE_SETTINGS = new Set([true, false, 'normal', 'strict']);
-
-function ruleSettingAllowed(ruleId, value) {
-  return RULE_SETTINGS.has(value) || (ruleId === 'hedge' && (value === 'note' || value === 'off'));
-}
 
 const plainObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
@@ -29,7 +24,7 @@ export function buildOverrides(article, prefs) {
   // A file's legacy overrides may hold anything; only the nine rule
   // switches with a setting the engine knows reach it.
   copyEntries(overrides, article && article.ruleOverrides,
-    (key, value) => RULE_IDS.includes(key) && ruleSettingAllowed(key, value));
+    (key, value) => ruleSettingAllowed(key, value));
   overrides.readingWpm = prefs.wpm;
   if (prefs.includeQuotes) overrides.excludeQuotes = false;
   return overrides;
