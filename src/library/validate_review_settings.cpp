@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "review_rules.hpp"
+
 namespace quorvel {
 namespace {
 
@@ -21,22 +23,12 @@ struct Range {
 constexpr std::array<Range, 6> THRESHOLD_RANGES = {
     Range{1, 35}, Range{5, 100}, Range{8, 150}, Range{1, 30}, Range{2, 35}, Range{5, 100}};
 
-constexpr std::array<std::string_view, 9> RULE_IDS = {
-    "passive", "adverb", "intensifier", "wordiness", "filler", "simpler", "repeated", "todo", "hedge"};
-
-// What a profile's left-out thresholds count as in the order check; these are
-// the analysis engine's presets.
-struct OrderDefaults {
-  std::string_view profile;
-  double yellowWords;
-  double redWords;
-  double yellowGrade;
-  double redGrade;
-};
-constexpr std::array<OrderDefaults, 2> PROFILE_ORDER_DEFAULTS = {
-    OrderDefaults{"clear", 25, 40, 12, 16}, OrderDefaults{"essay", 35, 55, 14, 18}};
-
-constexpr std::array<std::string_view, 2> profile_keys = {"clear", "essay"};
+// The profile keys, in the engine's data order.
+constexpr auto profile_keys = [] {
+  std::array<std::string_view, review_rules::profiles.size()> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = review_rules::profiles[i].profile;
+  return keys;
+}();
 constexpr std::array<std::string_view, 5> dialects = {"american", "british", "canadian", "australian", "indian"};
 
 template <std::size_t N>
@@ -207,13 +199,22 @@ bool in_range(const std::optional<double>& value, Range range) {
   return !value || (*value >= range.low && *value <= range.high);
 }
 
+// The settings each rule takes come from the engine's data file.
 bool rule_setting_allowed(std::string_view rule, const json& setting) {
-  if (!one_of(RULE_IDS, rule)) return false;
-  if (setting.is_boolean()) return true;
-  if (!setting.is_string()) return false;
-  const auto& text = setting.get_ref<const std::string&>();
-  if (text == "normal" || text == "strict") return true;
-  return rule == "hedge" && (text == "note" || text == "off");
+  std::string_view value;
+  bool is_name = false;
+  if (setting.is_boolean()) {
+    value = setting.get<bool>() ? "true" : "false";
+  } else if (setting.is_string()) {
+    value = setting.get_ref<const std::string&>();
+    is_name = true;
+  } else {
+    return false;
+  }
+  for (const auto& entry : review_rules::rule_settings) {
+    if (entry.rule == rule && entry.is_name == is_name && entry.value == value) return true;
+  }
+  return false;
 }
 
 ValidationError check_profile(const std::string& key, const ProfileSettings& profile) {
@@ -229,9 +230,13 @@ ValidationError check_profile(const std::string& key, const ProfileSettings& pro
       if (!rule_setting_allowed(rule, setting)) return "Unsupported article rule setting";
     }
   }
-  // The key is "clear" or "essay" by now.
-  const OrderDefaults& defaults =
-      key == PROFILE_ORDER_DEFAULTS[0].profile ? PROFILE_ORDER_DEFAULTS[0] : PROFILE_ORDER_DEFAULTS[1];
+  // The key is one of the profiles by now; its left-out thresholds count as
+  // the engine's presets.
+  const review_rules::ProfileThresholds* found = &review_rules::profiles[0];
+  for (const auto& profile_thresholds : review_rules::profiles) {
+    if (profile_thresholds.profile == key) found = &profile_thresholds;
+  }
+  const review_rules::ProfileThresholds& defaults = *found;
   const double yellow_words = profile.yellowWords.value_or(defaults.yellowWords);
   const double red_words = profile.redWords.value_or(defaults.redWords);
   const double yellow_grade = profile.yellowGrade.value_or(defaults.yellowGrade);
