@@ -4,19 +4,22 @@
 
 import { wireDialogs } from './dialogs.js';
 import { wireEditor } from './editor/editor-input.js';
+import { wireFormatting } from './editor/formatting.js';
 import { wireOpeners } from './openers.js';
 import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
 import { startWorker } from './review/analysis.js';
 import { wireInspector } from './review/inspector.js';
 import { wireScore } from './review/score.js';
 import { wireSettingsSections } from './settings-sections.js';
+import { wireShortcuts } from './shortcuts.js';
 import { wireViews } from './views.js';
 import { wireWorkspace } from './workspace/workspace-entry.js';
 import { wireLibrary } from './workspace/library-entry.js';
 
 // In order; each step wires one part of the page. Later parts of the page
-// add their own steps here.
-const WIRING = [wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireViews, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary];
+// add their own steps here. The keyboard shortcuts come first, so that no
+// control failing to wire can take them away.
+const WIRING = [wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

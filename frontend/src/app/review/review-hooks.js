@@ -12,6 +12,7 @@ const hooks = {
   loadedText() {}, // (text): an article was put into the editor; its word count until the first render
   scrollToOffset() {},
   recomputeFind() {},
+  stepIssue() {}, // (direction): the next (+1) or previous (-1) note, in the Review view
   outlineBusy() {},
   resetFindingsPage() {}, // the findings list starts again at its first page
   noteAction() {}, // (name, note, result): apply, show, allowWord, alternative, keep, ignoreRule

@@ -1,0 +1,41 @@
+// The page's document-wide keys (handler 1): F2 and Shift+F2 step through
+// the review notes, Ctrl/Cmd+S saves the working copy and Escape closes the
+// first open disclosure. Registered before any control is wired, so a
+// control that fails to wire cannot take them away.
+import { closeFirstOpenDisclosure } from './disclosures.js';
+import { byId } from './dom.js';
+import { shell } from './page-state.js';
+import { reviewHooks } from './review/review-hooks.js';
+
+const withModifier = (event) => event.ctrlKey || event.metaKey;
+const isKey = (event, letter) => event.key === letter || event.key === letter.toUpperCase();
+
+// Every dialog of the page opens modally; one that is open handles Escape
+// itself and holds the keys meant for the page behind it.
+const modalOpen = () => document.querySelector('dialog[open]') !== null;
+
+export function onShortcutKeydown(event) {
+  if (event.isComposing) return;
+  if (event.key === 'F2') {
+    if (modalOpen()) return;
+    event.preventDefault();
+    reviewHooks.stepIssue(event.shiftKey ? -1 : 1);
+    return;
+  }
+  if (withModifier(event) && isKey(event, 's')) {
+    // In the window the menu's accelerator takes the key and clicks the
+    // same button; handling it here too would save twice.
+    if (shell()) return;
+    event.preventDefault();
+    byId("saveWorkingCopy").click();
+    return;
+  }
+  if (event.key === 'Escape') {
+    if (event.defaultPrevented || modalOpen()) return;
+    if (closeFirstOpenDisclosure()) event.preventDefault();
+  }
+}
+
+export function wireShortcuts() {
+  document.addEventListener('keydown', onShortcutKeydown);
+}
