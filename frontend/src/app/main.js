@@ -8,6 +8,7 @@ import { wireFormatting } from './editor/formatting.js';
 import { wireOpeners } from './openers.js';
 import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
 import { startWorker } from './review/analysis.js';
+import { wireFindBar } from './review/find-bar.js';
 import { wireInspector } from './review/inspector.js';
 import { wireScore } from './review/score.js';
 import { wireSettingsSections } from './settings-sections.js';
@@ -19,7 +20,7 @@ import { wireLibrary } from './workspace/library-entry.js';
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here. The keyboard shortcuts come first, so that no
 // control failing to wire can take them away.
-const WIRING = [wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary];
+const WIRING = [wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

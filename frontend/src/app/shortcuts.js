@@ -1,10 +1,12 @@
 // The page's document-wide keys (handler 1): F2 and Shift+F2 step through
-// the review notes, Ctrl/Cmd+S saves the working copy and Escape closes the
-// first open disclosure. Registered before any control is wired, so a
-// control that fails to wire cannot take them away.
+// the review notes, Ctrl/Cmd+S saves the working copy, Ctrl/Cmd+F opens the
+// find bar and Escape closes it or the first open disclosure. Registered
+// before any control is wired, so a control that fails to wire cannot take
+// them away.
 import { closeFirstOpenDisclosure } from './disclosures.js';
 import { byId } from './dom.js';
 import { shell } from './page-state.js';
+import { closeFind, focusFindInput, isFindOpen, openFind } from './review/find-bar.js';
 import { reviewHooks } from './review/review-hooks.js';
 
 const withModifier = (event) => event.ctrlKey || event.metaKey;
@@ -30,9 +32,18 @@ export function onShortcutKeydown(event) {
     byId("saveWorkingCopy").click();
     return;
   }
+  if (withModifier(event) && isKey(event, 'f')) {
+    // The same in the window: the Edit menu's Find item.
+    if (shell()) return;
+    event.preventDefault();
+    if (isFindOpen()) focusFindInput();
+    else openFind();
+    return;
+  }
   if (event.key === 'Escape') {
     if (event.defaultPrevented || modalOpen()) return;
-    if (closeFirstOpenDisclosure()) event.preventDefault();
+    if (isFindOpen()) closeFind();
+    else if (closeFirstOpenDisclosure()) event.preventDefault();
   }
 }
 

@@ -6,6 +6,7 @@ import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-st
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
+import { findAfterEdit } from '../review/find-bar.js';
 import { inspector } from '../review/inspector.js';
 import { reviewHooks } from '../review/review-hooks.js';
 import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
@@ -43,7 +44,7 @@ export function onTextInput(event) {
   editedNow();
   setSaveState(page.prefs.privateSession ? 'Private session — not saved' : 'Editing…');
   updateSampleVisibility();
-  reviewHooks.recomputeFind();
+  findAfterEdit();
   scheduleAnalysis();
   scheduleSave();
 }
@@ -172,6 +173,8 @@ export function loadIntoEditor(article) {
   reviewHooks.loadedText(fresh.value);
   renderBackdrop(null);
   updateSampleVisibility();
+  // Matches found in the previous text would select the wrong letters.
+  findAfterEdit();
 }
 
 export function wireEditor() {

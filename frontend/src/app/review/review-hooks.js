@@ -11,7 +11,6 @@ const hooks = {
   updateWordCount() {},
   loadedText() {}, // (text): an article was put into the editor; its word count until the first render
   scrollToOffset() {},
-  recomputeFind() {},
   stepIssue() {}, // (direction): the next (+1) or previous (-1) note, in the Review view
   outlineBusy() {},
   resetFindingsPage() {}, // the findings list starts again at its first page

@@ -177,7 +177,8 @@ void handle(const json& request) {
   } else if (op == "predefined") {
     static const std::map<std::string, shell::PredefinedAction> kActions{
         {"close", shell::PredefinedAction::close_window}, {"select_all", shell::PredefinedAction::select_all},
-        {"copy", shell::PredefinedAction::copy}, {"undo", shell::PredefinedAction::undo}};
+        {"copy", shell::PredefinedAction::copy}, {"undo", shell::PredefinedAction::undo},
+        {"redo", shell::PredefinedAction::redo}};
     auto it = kActions.find(request.value("action", ""));
     GtkWidget* item = it == kActions.end() ? nullptr : shell::gtk::predefined_item_of(*host.window, it->second);
     if (!item) return answer(id, false, "no such predefined item");

@@ -1,0 +1,89 @@
+// The writer's keys in the real window: Ctrl+B on a selected word, undone
+// and redone, each proved by the article file on disk; Ctrl+F through the Edit menu's accelerator opens the find bar,
+// typing finds, Escape closes it.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { findWindow, startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+
+const home = mkdtempSync(join(tmpdir(), 'quorvel-keys-'));
+const library = join(home, 'library');
+mkdirSync(library);
+const env = { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') };
+let host = null;
+let window = null;
+
+const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
+
+async function until(check, what) {
+  const end = Date.now() + LIMIT_MS;
+  let last;
+  for (;;) {
+    last = await check();
+    if (last === true) return;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms (last: ${JSON.stringify(last)})`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+const pageHas = (expression, what) => until(() => host.evaluate(`return Boolean(${expression});`), what);
+
+function storedBody() {
+  const articles = join(library, 'articles');
+  if (!existsSync(articles)) return null;
+  const files = readdirSync(articles).filter((name) => /^article-[0-9a-f-]+\.json$/.test(name));
+  return files.length === 1 ? JSON.parse(readFileSync(join(articles, files[0]), 'utf8')).body : null;
+}
+// The editor shows the text and the article file holds it.
+async function shownAndStored(text, what) {
+  await pageHas(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `${what} in the editor`);
+  await until(() => storedBody() === text, `${what} on disk`);
+}
+
+before(async () => {
+  host = await startHost({ args: ['--folder', library], env });
+  await host.loaded();
+  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  window = await findWindow(host.display);
+  await xdotool('windowfocus', '--sync', window);
+});
+
+after(async () => {
+  if (host) await host.stop();
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+});
+
+test('Ctrl+B bolds the selected word; undo and redo take it back and again, on disk too', async () => {
+  await host.evaluate("document.querySelector('#editor').focus(); return true;");
+  await xdotool('type', '--delay', '5', 'Make this bold.');
+  await shownAndStored('Make this bold.', 'the typed text');
+  await host.evaluate("document.querySelector('#editor').setSelectionRange(5, 9); return true;");
+  await xdotool('key', 'ctrl+b');
+  await shownAndStored('Make **this** bold.', 'the bold word');
+  assert.deepEqual(await host.evaluate("const e = document.querySelector('#editor'); return [e.selectionStart, e.selectionEnd];"), [13, 13]);
+  // The Edit menu's Undo and Redo, until the window hands Ctrl+Z and
+  // Ctrl+Shift+Z to the web view.
+  await host.request('predefined', { action: 'undo' });
+  await shownAndStored('Make this bold.', 'the undone text');
+  await host.request('predefined', { action: 'redo' });
+  await shownAndStored('Make **this** bold.', 'the redone text');
+});
+
+test('Ctrl+F opens the find bar through the menu, typing finds, Escape closes it', async () => {
+  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(0, 0); return true;");
+  await xdotool('key', 'ctrl+f');
+  await pageHas("!document.querySelector('#findBar').hidden && document.activeElement.id === 'findInput'", 'an open find bar');
+  await xdotool('type', '--delay', '5', 'BOLD');
+  await pageHas("document.querySelector('#findCount').textContent === '1 of 1'", 'the count');
+  const selected = await host.evaluate("const e = document.querySelector('#editor'); return e.value.slice(e.selectionStart, e.selectionEnd);");
+  assert.equal(selected, 'bold');
+  await xdotool('key', 'Escape');
+  await pageHas("document.querySelector('#findBar').hidden && document.activeElement.id === 'editor'", 'a closed find bar');
+  assert.equal(await host.evaluate("return document.querySelector('#findInput').value;"), 'BOLD');
+});
