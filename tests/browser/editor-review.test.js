@@ -156,6 +156,22 @@ describe('editor input', () => {
     await page.close();
   });
 
+  test('a pasted lone surrogate arrives as U+FFFD, a pair as it is', async () => {
+    const page = await open();
+    await load(page, article('ab'));
+    const pasted = await page.evaluate(() => {
+      const editor = document.getElementById('editor');
+      editor.focus();
+      editor.setSelectionRange(1, 1);
+      const data = new DataTransfer();
+      data.setData('text/plain', 'x\ud83dy\ude00😀');
+      editor.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      return { value: editor.value, body: window.__quorvel.page.state.body };
+    });
+    assert.deepEqual(pasted, { value: 'ax\ufffdy\ufffd😀b', body: 'ax\ufffdy\ufffd😀b' });
+    await page.close();
+  });
+
   test('a paste of many lines is taken in once, and the undo list keeps what came before it', async () => {
     const page = await open();
     await load(page, article('start\r\n'));

@@ -3,6 +3,7 @@
 // changed; the canonical undo list follows the editor's own undo and redo.
 import { edRemap } from '../../writer/editorial.js';
 import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
+import { wellFormed } from '../../writer/utf16.js';
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
@@ -112,7 +113,8 @@ function onPaste(event) {
   // which inserts nothing; the range replacement below would ignore it.
   if (!event.clipboardData || editorElement().readOnly) return;
   event.preventDefault();
-  const text = event.clipboardData.getData('text/plain');
+  // A lone surrogate would make every later save of the article fail.
+  const text = wellFormed(event.clipboardData.getData('text/plain'));
   // Nothing to insert (an image only): the selection must stay.
   if (!text) return;
   runEditingCommand(() => insertPlainText(editorElement(), text));

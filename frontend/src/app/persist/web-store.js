@@ -2,6 +2,8 @@
 // storage, the draft with three backup slots, newest first. `storage` is a
 // Storage-like object whose every call may throw (blocked or full storage).
 
+import { parseWellFormedJson } from '../../writer/utf16.js';
+
 export const LS_DOC = 'quorvel.doc.v1';
 export const LS_PREFS = 'quorvel.prefs.v1';
 export const LS_BACKUPS = Object.freeze(['quorvel.backup.v1a', 'quorvel.backup.v1b', 'quorvel.backup.v1c']);
@@ -9,11 +11,12 @@ const LS_OLD_BACKUP = 'quorvel.backup.v1';
 const DRAFT_KEYS = [LS_DOC, ...LS_BACKUPS];
 const CLEARED_KEYS = [LS_DOC, LS_PREFS, ...LS_BACKUPS, LS_OLD_BACKUP];
 
-// A stored text is a draft when it is JSON whose `body` is a text.
+// A stored text is a draft when it is JSON whose `body` is a text. Its
+// texts come back well-formed: local storage keeps lone surrogates.
 export function parseDoc(text) {
   if (typeof text !== 'string') return null;
   try {
-    const value = JSON.parse(text);
+    const value = parseWellFormedJson(text);
     return value !== null && typeof value === 'object' && typeof value.body === 'string' ? value : null;
   } catch {
     return null;

@@ -53,6 +53,7 @@ describe('loadWeb', () => {
     ['nothing readable, preferences stored', { [LS_DOC]: 'x', [LS_PREFS]: '{}' }, { doc: null, prefs: {}, recovered: false, corrupt: true }],
     // Noticed even without preferences: otherwise the first save overwrites it unseen.
     ['nothing readable, no preferences', { [A]: '{"body":3}' }, { doc: null, prefs: null, recovered: false, corrupt: true }],
+    ['a lone surrogate in the draft comes back as U+FFFD', { [LS_DOC]: '{"id":"article-1","body":"a\\ud800b"}' }, { doc: { id: 'article-1', body: 'a\ufffdb' }, prefs: null, recovered: false, corrupt: false }],
     ['preferences not JSON', { [LS_PREFS]: '{', [LS_DOC]: draft('m') }, { doc: { id: 'article-1', body: 'm' }, prefs: null, recovered: false, corrupt: false }],
   ];
   for (const [name, entries, expected] of cases) {
