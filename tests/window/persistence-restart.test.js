@@ -73,12 +73,14 @@ async function start() {
 }
 
 // Real key presses into the focused editor of the window.
-async function typeKeys(text) {
+async function typeKeys(text, delayMs = 20) {
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
   const window = await findWindow(host.display);
   const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
   await run('xdotool', ['windowfocus', '--sync', window], options);
-  await run('xdotool', ['type', '--delay', '20', text], options);
+  const typingFrom = Date.now();
+  await run('xdotool', ['type', '--delay', String(delayMs), text], options);
+  return typingFrom;
 }
 
 test('typed, killed and started again: the library file, its backups, the text, caret and view', async () => {
@@ -119,4 +121,26 @@ test('typed, killed and started again: the library file, its backups, the text, 
   assert.equal(await host.evaluate("return document.querySelector('#editor').selectionStart;"), 6);
   assert.equal(await host.evaluate('return document.body.dataset.review;'), 'review');
   assert.equal(await host.evaluate("return document.querySelector('#statusSave').textContent;"), 'Saved');
+});
+
+test('typing without a pause for 10 seconds, then killed: at most the last 2 seconds are missing', async () => {
+  if (!host) host = await start();
+  const before = await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return e.value;");
+  // About one key every 250 ms, well inside the 800 ms quiet spell a save
+  // waits for (xdotool waits half its delay after each press and release).
+  const typed = ' steady typing never pauses for long, ever';
+  const started = await typeKeys(typed, 500);
+  host.child.kill('SIGKILL');
+  const killedAfter = Date.now() - started;
+  const keyMs = killedAfter / typed.length;
+  assert.ok(killedAfter >= 10000, `typing took ${killedAfter} ms`);
+  assert.equal((await host.exited).signal, 'SIGKILL');
+  await host.stop();
+  host = await start();
+  const body = await host.evaluate("return document.querySelector('#editor').value;");
+  assert.ok(body.startsWith(before), `the earlier text survives: ${JSON.stringify(body)}`);
+  const kept = body.slice(before.length);
+  assert.ok(typed.startsWith(kept), `saved keys are a prefix of the typed ones: ${JSON.stringify(kept)}`);
+  const lostMs = Math.round((typed.length - kept.length) * keyMs);
+  assert.ok(lostMs <= 2000 + keyMs, `${typed.length - kept.length} of ${typed.length} keys (${lostMs} ms) were lost`);
 });

@@ -8,12 +8,16 @@
 import { edClone } from '../../writer/editorial.js';
 import { cutUtf16 } from '../../writer/utf16.js';
 import { editorialProblem as problemOf } from './articles.js';
+import { createDebounce } from './debounce.js';
 import { presentationPrefs } from './preferences.js';
 import { createSaveQueue } from './save-queue.js';
 import { clearWeb, loadWeb, writeDraft, writePrefs } from './web-store.js';
 
 export const ARTICLE_SAVE_DELAY = 800;
 export const PREFS_SAVE_DELAY = 200;
+// However steadily the writer types, a save starts at the latest this long
+// after the first unsaved change.
+export const SAVE_MAX_WAIT = 2000;
 export const TEXTS = Object.freeze({
   saved: 'Saved',
   saving: 'Saving…',
@@ -64,13 +68,13 @@ function replaceArticle(articles, doc) {
 
 // deps: page (the shared page variables), shell() (the adapter or null),
 // storage() (local storage; may throw), ui (message surfaces), hooks (the
-// desk's preview and panel, anchor checks), timers (setTimeout/clearTimeout).
-export function createPersistence({ page, shell, storage, ui, hooks = {}, timers = globalThis }) {
+// desk's preview and panel, anchor checks), timers (setTimeout/clearTimeout),
+// now() (a monotonic clock in milliseconds).
+export function createPersistence({ page, shell, storage, ui, hooks = {}, timers = globalThis, now = () => performance.now() }) {
   const saveQueue = createSaveQueue();
   let persistenceEpoch = 0;
-  let saveTimer = null;
-  let prefsTimer = null;
-  let prefsTimerFire = null;
+  const saveTimer = createDebounce({ delay: ARTICLE_SAVE_DELAY, maxWait: SAVE_MAX_WAIT, timers, now });
+  const prefsTimer = createDebounce({ delay: PREFS_SAVE_DELAY, maxWait: SAVE_MAX_WAIT, timers, now });
   let preferencesStatusRevision = 0;
   let notice = null;
 
@@ -224,19 +228,15 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
     return clearWeb(local);
   }
 
-  function cancelSaveTimer() {
-    if (saveTimer !== null) timers.clearTimeout(saveTimer);
-    saveTimer = null;
-  }
+  const cancelSaveTimer = () => saveTimer.cancel();
 
   function scheduleSave() {
     if (page.clearing) return;
     const remembered = persistenceEpoch;
-    cancelSaveTimer();
-    saveTimer = timers.setTimeout(() => {
-      saveTimer = null;
-      if (!page.clearing && persistenceEpoch === remembered) save();
-    }, ARTICLE_SAVE_DELAY);
+    saveTimer.request(() => {
+      if (!page.clearing && persistenceEpoch === remembered) return save();
+      return Promise.resolve(false);
+    });
   }
 
   const prefsPaused = () => page.clearing || page.importing || page.closePending;
@@ -293,14 +293,10 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
     preferencesStatusRevision += 1;
     const revision = preferencesStatusRevision;
     preferenceStatus(TEXTS.settingsSaving, false);
-    if (prefsTimer !== null) timers.clearTimeout(prefsTimer);
-    prefsTimerFire = () => {
-      prefsTimer = null;
-      prefsTimerFire = null;
+    prefsTimer.request(() => {
       if (prefs().privateSession || prefsPaused() || persistenceEpoch !== rememberedEpoch) return Promise.resolve(false);
       return writePrefsNow(rememberedEpoch, revision);
-    };
-    prefsTimer = timers.setTimeout(prefsTimerFire, PREFS_SAVE_DELAY);
+    });
   }
 
   function queueNativePreferences(given) {
@@ -361,14 +357,11 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
   // allowed to write (before the private session starts, for one).
   function flushPendingSaves() {
     const pending = [];
-    if (saveTimer !== null) {
+    if (saveTimer.pending()) {
       cancelSaveTimer();
       pending.push(save());
     }
-    if (prefsTimer !== null) {
-      timers.clearTimeout(prefsTimer);
-      pending.push(prefsTimerFire());
-    }
+    if (prefsTimer.pending()) pending.push(prefsTimer.flush());
     return Promise.all(pending);
   }
 
