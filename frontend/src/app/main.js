@@ -16,11 +16,12 @@ import { wireShortcuts } from './shortcuts.js';
 import { wireViews } from './views.js';
 import { wireWorkspace } from './workspace/workspace-entry.js';
 import { wireLibrary } from './workspace/library-entry.js';
+import { wireMoreActions } from './workspace/more-actions.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here. The keyboard shortcuts come first, so that no
 // control failing to wire can take them away.
-const WIRING = [wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary];
+const WIRING = [wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

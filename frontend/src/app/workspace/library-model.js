@@ -1,6 +1,7 @@
 // The article list and imported articles as plain data: which articles a
-// search shows and in what order, the texts of a row, and the title and body
-// an imported file gives. Pure; the page renders what these answer.
+// search shows and in what order, the texts of a row, the title and body an
+// imported file gives, and whether replacing the draft would lose anything.
+// Pure; the page renders what these answer.
 
 import { cutUtf16 } from '../../writer/utf16.js';
 import { isTrashed } from '../persist/articles.js';
@@ -51,4 +52,17 @@ export function importedTitle(name) {
 // leading byte-order mark goes, which is an encoding mark and not writing.
 export function importedBody(content) {
   return content.charCodeAt(0) === 0xfeff ? content.slice(1) : content;
+}
+
+const DESK_LISTS = ['notes', 'cuts', 'keeps', 'preserves', 'checkpoints'];
+
+// Whether replacing the article would lose something: unsaved changes, a
+// title or a body, working material that does not validate (`problem`), or
+// any desk material.
+export function hasWorkingMaterial(article, { dirty = false, problem = '' } = {}) {
+  if (dirty || problem || article.title || article.body) return true;
+  const desk = article.editorial;
+  if (!desk || typeof desk !== 'object') return false;
+  if (desk.nextStep || (desk.alternative !== undefined && desk.alternative !== null)) return true;
+  return DESK_LISTS.some((key) => Array.isArray(desk[key]) && desk[key].length > 0);
 }

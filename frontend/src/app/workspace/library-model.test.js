@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chooseStartArticle } from '../persist/articles.js';
-import { importedBody, importedTitle, libraryRows, rowDate } from './library-model.js';
+import { hasWorkingMaterial, importedBody, importedTitle, libraryRows, rowDate } from './library-model.js';
 
 const a = (id, title, updatedAt, trashedAt) => ({ id, title, updatedAt, trashedAt });
 const LIBRARY = [
@@ -61,4 +61,23 @@ test('importedBody removes only one leading byte-order mark and keeps line endin
   assert.equal(importedBody('\uFEFF\uFEFFa\r\nb\rc\n'), '\uFEFFa\r\nb\rc\n');
   assert.equal(importedBody('a\uFEFF'), 'a\uFEFF');
   assert.equal(importedBody(''), '');
+});
+
+test('hasWorkingMaterial: anything that replacing the draft would lose', () => {
+  const empty = { title: '', body: '' };
+  const desk = (extra) => ({ ...empty, editorial: { nextStep: '', notes: [], cuts: [], keeps: [], preserves: [], checkpoints: [], alternative: null, ...extra } });
+  const cases = [
+    [empty, {}, false],
+    [desk({}), {}, false],
+    [empty, { dirty: true }, true],
+    [empty, { problem: 'Invalid passage anchor' }, true],
+    [{ ...empty, title: 'T' }, {}, true],
+    [{ ...empty, body: ' ' }, {}, true],
+    [desk({ nextStep: 'Call Ana' }), {}, true],
+    [desk({ alternative: { text: '' } }), {}, true],
+    ...['notes', 'cuts', 'keeps', 'preserves', 'checkpoints'].map((key) => [desk({ [key]: [{ id: 'x' }] }), {}, true]),
+  ];
+  for (const [article, flags, expected] of cases) {
+    assert.equal(hasWorkingMaterial(article, flags), expected, JSON.stringify([article, flags]));
+  }
 });
