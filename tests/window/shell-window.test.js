@@ -143,6 +143,39 @@ test('the clipboard facility writes text; the dialog facility answers the chosen
   assert.equal(chosen, importFile);
 });
 
+// Each facility call as the page makes it: its answer, or its failure text.
+const facility = (name, operation, args = {}) =>
+  host.evaluate(`
+    try { return { ok: true, value: await __QUORVEL_BRIDGE__.facility(${JSON.stringify(name)}, ${JSON.stringify(operation)}, ${JSON.stringify(args)}) }; }
+    catch (error) { return { ok: false, error }; }`);
+
+test('the window facility sets the GTK window title; what the capability refuses or the shell lacks says so', async () => {
+  const window = await findWindow(host.display);
+  const windowName = async () =>
+    (await execFileAsync('xdotool', ['getwindowname', window], { env: { ...process.env, DISPLAY: host.display }, timeout: 30000 })).stdout.trim();
+  try {
+    assert.deepEqual(await facility('windows', 'set_title', { title: 'Draft — quorvel' }), { ok: true, value: null });
+    assert.equal(await windowName(), 'Draft — quorvel');
+    assert.deepEqual(await facility('windows', 'title'), { ok: true, value: 'Draft — quorvel' });
+    assert.deepEqual(await facility('windows', 'set_title', { title: 7 }), {
+      ok: false, error: 'invalid argument `title` for command windows.set_title: expected a string, found number',
+    });
+  } finally {
+    await facility('windows', 'set_title', { title: 'quorvel' });
+  }
+  assert.equal(await windowName(), 'quorvel');
+  const size = await facility('windows', 'inner_size');
+  assert.ok(size.ok && size.value.width > 0 && size.value.height > 0, JSON.stringify(size));
+  assert.deepEqual(await facility('windows', 'is_resizable'), { ok: true, value: true });
+  assert.deepEqual(await facility('app', 'identifier'), { ok: true, value: 'app.quorvel.writer' });
+  const refused = [['windows', 'set_size'], ['windows', 'hide'], ['windows', 'close'], ['clipboard', 'read_text'], ['dialogs', 'message']];
+  for (const [name, operation] of refused) {
+    assert.deepEqual(await facility(name, operation, { width: 10, title: 'x' }), { ok: false, error: `${name}.${operation} not allowed on window main` });
+  }
+  assert.deepEqual(await facility('tray', 'new'), { ok: false, error: 'tray.new is allowed but this shell does not provide it' });
+  assert.equal(await windowName(), 'quorvel');
+});
+
 test('the menu bar has the four menus; own items reach the page as "quorvel-menu", accelerators too', async () => {
   const labels = await host.request('menu-labels');
   assert.deepEqual(Object.keys(labels).sort(), ['Edit', 'File', 'Help', 'View']);

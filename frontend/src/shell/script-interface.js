@@ -17,6 +17,12 @@
 //   dialog.save(options)        -> Promise of the chosen path, or null when
 //                                  cancelled. options: { title, defaultPath,
 //                                  filters }.
+//   facility(name, operation, args) -> Promise of the answer of any other
+//                                  facility operation, e.g. ('windows',
+//                                  'set_title', { title }). The window's
+//                                  capability decides what may run; a refused
+//                                  call fails with "<name>.<operation> not
+//                                  allowed on window main".
 //
 // The page's own file dialogs, copying and printing go through the host's
 // commands instead; the clipboard and dialog functions exist because the

@@ -90,6 +90,9 @@ const char* kScript = R"js((() => {
       open: (options) => send({ kind: 'facility', facility: 'dialogs', operation: 'open', args: options || {} }),
       save: (options) => send({ kind: 'facility', facility: 'dialogs', operation: 'save', args: options || {} }),
     }),
+    facility(name, operation, args) {
+      return send({ kind: 'facility', facility: String(name), operation: String(operation), args: args === undefined ? {} : args });
+    },
   };
   Object.defineProperty(window, '__QUORVEL_BRIDGE__', { value: Object.freeze(bridge), enumerable: true });
 })();

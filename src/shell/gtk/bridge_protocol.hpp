@@ -39,8 +39,8 @@ struct BridgeMessage {
   std::string command;    // invoke
   nlohmann::json args;    // invoke and facility calls
   std::string event;      // listen, unlisten
-  std::string facility;   // facility: "clipboard", "dialogs"
-  std::string operation;  // facility: "write_text", "open", "save"
+  std::string facility;   // facility: "clipboard", "dialogs", "windows", ...
+  std::string operation;  // facility: "write_text", "open", "set_title", ...
 };
 
 // nullopt when the text is not a bridge message of this run's page: the key

@@ -16,7 +16,9 @@
 
 #include "app-config/asset_serving.hpp"
 #include "shell/gtk/bridge_protocol.hpp"
+#include "shell/facility_calls.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
+#include "shell/gtk/gtk_window_controls.hpp"
 #include "shell/gtk/window_access.hpp"
 
 namespace quorvel::shell::gtk {
@@ -49,10 +51,6 @@ void post_to_loop(std::function<void()> fn) {
         return G_SOURCE_REMOVE;
       },
       new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
-std::string not_allowed_text(std::string_view facility, std::string_view operation, std::string_view window) {
-  return std::string(facility) + "." + std::string(operation) + " not allowed on window " + std::string(window);
 }
 
 class GtkApp;
@@ -582,8 +580,9 @@ class GtkApp final : public AppHandle, public Application {
   void run_facility(const BridgeMessage& message, Reply reply) {
     const std::string& facility = message.facility;
     const std::string& op = message.operation;
-    if (!allowed(facility, op)) {
-      reply.reject(not_allowed_text(facility, op, window_.label()));
+    FacilityVerdict verdict = check_facility_call(context_->capability, window_.label(), facility, op);
+    if (verdict.gate != FacilityGate::run) {
+      reply.reject(verdict.text);
       return;
     }
     const nlohmann::json& args = message.args;
@@ -613,7 +612,23 @@ class GtkApp final : public AppHandle, public Application {
       });
       return;
     }
-    reply.reject(not_allowed_text(facility, op, window_.label()));
+    if (facility == "windows" && window_.toplevel) {
+      GtkWindowControls controls(window_.toplevel, window_.label());
+      answer(reply, run_window_operation(controls, op, args));
+      return;
+    }
+    if (facility == "app") {
+      answer(reply, run_app_operation(context_->identity, op));
+      return;
+    }
+    reply.reject(not_offered_text(facility, op));
+  }
+
+  static void answer(Reply& reply, Result<nlohmann::json> result) {
+    if (result)
+      reply.resolve(std::move(*result));
+    else
+      reply.reject(result.error());
   }
 
   AppBuilder builder_;
