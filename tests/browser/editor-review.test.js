@@ -381,7 +381,7 @@ describe('views', () => {
       document.getElementById('viewWrite').click();
       document.getElementById('viewReview').click();
       const backdrop = document.getElementById('backdrop');
-      return { marked: backdrop.querySelector('.active-mark') !== null, plain: backdrop.textContent === `${editor.value}\n` };
+      return { marked: backdrop.querySelector('.active-mark') !== null, plain: backdrop.textContent === editor.value };
     });
     assert.deepEqual(after, { marked: false, plain: true });
     await page.close();

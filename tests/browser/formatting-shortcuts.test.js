@@ -125,19 +125,28 @@ describe('formatting', () => {
 });
 
 describe('document shortcuts', () => {
-  test('F2 and Shift+F2 step through notes, but not under an open dialog', async () => {
+  test('F2 and Shift+F2 step through notes and wrap, F2 opens the Review view, but not under an open dialog', async () => {
     const page = await open();
-    await page.evaluate(() => {
-      window.__steps = [];
-      window.__quorvel.provideReviewHooks({ stepIssue: (direction) => window.__steps.push(direction) });
-    });
+    // Three notes: two passive, one intensifier.
+    await page.evaluate((record) => {
+      window.__rev = window.__quorvel.analysis.currentRev;
+      window.__quorvel.loadIntoEditor(record);
+      window.__quorvel.runAnalysis();
+    }, article('The cake was eaten. It was very good. The pie was eaten too.'));
+    await page.waitForFunction(() => (window.__quorvel.analysis.lastAnalysis?.textRevision ?? -1) > window.__rev);
+    const at = () => page.evaluate(() => [document.body.dataset.review, document.getElementById('issuePosition').textContent]);
     await page.focus('#editor');
     await page.keyboard.press('F2');
+    assert.deepEqual(await at(), ['review', '2 / 3'], 'from the Write view');
+    await page.keyboard.press('F2');
+    await page.keyboard.press('F2');
+    assert.deepEqual(await at(), ['review', '1 / 3'], 'past the last note');
     await page.keyboard.press('Shift+F2');
+    assert.deepEqual(await at(), ['review', '3 / 3'], 'before the first note');
     await page.click('#openMetrics');
     await page.keyboard.press('F2');
-    assert.deepEqual(await page.evaluate(() => window.__steps), [1, -1]);
-    assert.deepEqual(await page.evaluate(() => window.__prevented.filter(([key]) => key === 'F2').map(([, p]) => p)), [true, true, false]);
+    assert.deepEqual(await at(), ['review', '3 / 3'], 'under a dialog');
+    assert.deepEqual(await page.evaluate(() => window.__prevented.filter(([key]) => key === 'F2').map(([, p]) => p)), [true, true, true, true, false]);
     await page.close();
   });
 

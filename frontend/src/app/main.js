@@ -9,8 +9,10 @@ import { wireOpeners } from './openers.js';
 import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
 import { startWorker } from './review/analysis.js';
 import { wireFindBar } from './review/find-bar.js';
+import { wireFindings } from './review/findings.js';
 import { wireInspector } from './review/inspector.js';
-import { wireScore } from './review/score.js';
+import { selectIssue, wireNavigation } from './review/navigation.js';
+import { noteAction, wireNoteActions } from './review/note-actions.js';
 import { wireSettingsSections } from './settings-sections.js';
 import { wireShortcuts } from './shortcuts.js';
 import { wireViews } from './views.js';
@@ -21,7 +23,13 @@ import { wireMoreActions } from './workspace/more-actions.js';
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here. The keyboard shortcuts come first, so that no
 // control failing to wire can take them away.
-const WIRING = [wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar, wireInspector, wireScore, startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions];
+const WIRING = [
+  wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar,
+  // The note view's buttons and the findings rows act through code that
+  // renders the note view itself, so it is handed in here.
+  () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation, wireNoteActions,
+  startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions,
+];
 
 // Start-up proper: the stored article and preferences, the first analysis.
 function startUp() {

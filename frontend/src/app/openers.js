@@ -2,7 +2,14 @@
 
 import { byId } from './dom.js';
 import { openPanel } from './dialogs.js';
+import { showSettings } from './settings-sections.js';
 
 export function wireOpeners() {
   byId("openMetrics").addEventListener('click', () => openPanel("metricsDialog"));
+  byId("reviewOptions").addEventListener('click', () => openPanel("reviewOptionsDialog"));
+  byId("openReviewMetrics").addEventListener('click', () => openPanel("metricsDialog"));
+  byId("openRules").addEventListener('click', () => {
+    showSettings('Review');
+    openPanel("preferencesDialog", "profileSel");
+  });
 }

@@ -7,7 +7,7 @@ import { closeFirstOpenDisclosure } from './disclosures.js';
 import { byId } from './dom.js';
 import { shell } from './page-state.js';
 import { closeFind, focusFindInput, isFindOpen, openFind } from './review/find-bar.js';
-import { reviewHooks } from './review/review-hooks.js';
+import { stepIssue } from './review/navigation.js';
 
 const withModifier = (event) => event.ctrlKey || event.metaKey;
 const isKey = (event, letter) => event.key === letter || event.key === letter.toUpperCase();
@@ -21,7 +21,7 @@ export function onShortcutKeydown(event) {
   if (event.key === 'F2') {
     if (modalOpen()) return;
     event.preventDefault();
-    reviewHooks.stepIssue(event.shiftKey ? -1 : 1);
+    stepIssue(event.shiftKey ? -1 : 1);
     return;
   }
   if (withModifier(event) && isKey(event, 's')) {

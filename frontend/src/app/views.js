@@ -4,9 +4,10 @@ import { byId } from './dom.js';
 import { page } from './page-state.js';
 import { renderDocument } from './reading.js';
 import { renderBackdrop } from './editor/backdrop.js';
-import { analysis } from './review/analysis.js';
-import { inspector, renderIssues } from './review/inspector.js';
-import { reviewHooks } from './review/review-hooks.js';
+import { renderIssues } from './review/inspector.js';
+import { analysis, inspector } from './review/review-state.js';
+import { updateWordCountDisplay } from './review/score.js';
+import { scrollToOffset } from './review/scroll-to-offset.js';
 import { rememberWorkspace, schedulePrefs } from './saving-seam.js';
 
 // The masthead (72 px) and a margin: a block whose bottom lies above this
@@ -55,9 +56,9 @@ export function closePreview() {
   if (anchor !== readEntryAnchor) {
     const editor = byId("editor");
     editor.setSelectionRange(anchor, anchor);
-    reviewHooks.scrollToOffset(anchor);
+    scrollToOffset(anchor);
   }
-  reviewHooks.updateWordCount();
+  updateWordCountDisplay();
 }
 
 export function setReview(v, remember) {
@@ -83,7 +84,8 @@ function openPreview() {
   const view = byId("readingPreview");
   renderReading(view);
   page.previewOpen = true;
-  reviewHooks.updateWordCount();
+  renderBackdrop(null);
+  updateWordCountDisplay();
   byId("srStatus").textContent = '';
   view.hidden = false;
   byId("editorWrap").hidden = true;
@@ -105,7 +107,7 @@ export function wireViews() {
   byId("viewReview").addEventListener('click', () => {
     rememberWorkspace();
     setReview('review');
-    if (inspector.activeNote) reviewHooks.scrollToOffset(inspector.activeNote.from);
+    if (inspector.activeNote) scrollToOffset(inspector.activeNote.from);
   });
   byId("viewPreview").addEventListener('click', openPreview);
 }

@@ -1,6 +1,9 @@
 // The highlight backdrop under the editor: a copy of the editor's text with
 // at most the active note marked, built from text nodes only.
 import { byId } from '../dom.js';
+import { page } from '../page-state.js';
+
+const ZERO_WIDTH_SPACE = '\u200b';
 
 // The editor's content width, not its box: a vertical scrollbar narrows the
 // textarea's text, and the copy must wrap at the same place.
@@ -20,19 +23,24 @@ export function syncScroll() {
   }
 }
 
-// mark: { from, to } in display offsets, or null.
-export function renderBackdrop(mark) {
+const marks = (note, text) => !!note && Number.isInteger(note.from) && Number.isInteger(note.to)
+  && note.from >= 0 && note.from <= note.to && note.to <= text.length;
+
+// note: the active note ({ from, to } in display offsets), a position
+// marker or null. The mark shows only in the Review view with the Read view
+// closed; anywhere else the backdrop holds the plain text.
+export function renderBackdrop(note) {
   const editor = byId("editor");
   const backdrop = byId("backdrop");
   const text = editor.value;
-  if (mark && mark.to > mark.from && mark.to <= text.length) {
+  if (marks(note, text) && page.prefs.review === 'review' && !page.previewOpen) {
     const span = document.createElement('span');
     span.className = 'active-mark';
-    span.textContent = text.slice(mark.from, mark.to);
-    // A trailing line feed keeps the copy as tall as the textarea's content.
-    backdrop.replaceChildren(text.slice(0, mark.from), span, `${text.slice(mark.to)}\n`);
+    span.textContent = text.slice(note.from, note.to);
+    // The space keeps a last empty line as tall as the textarea's.
+    backdrop.replaceChildren(text.slice(0, note.from), span, text.slice(note.to) + ZERO_WIDTH_SPACE);
   } else {
-    backdrop.replaceChildren(`${text}\n`);
+    backdrop.textContent = text;
   }
   syncScroll();
 }

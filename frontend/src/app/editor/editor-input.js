@@ -8,8 +8,8 @@ import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
 import { findAfterEdit } from '../review/find-bar.js';
-import { inspector } from '../review/inspector.js';
-import { reviewHooks } from '../review/review-hooks.js';
+import { inspector, showCategoryFilter } from '../review/inspector.js';
+import { showLoadedWordCount, updateWordCountDisplay } from '../review/score.js';
 import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
 import { renderBackdrop, syncScroll } from './backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
@@ -150,7 +150,7 @@ function attachEditor(editor) {
   editor.addEventListener('compositionend', onCompositionEnd);
   editor.addEventListener('scroll', syncScroll);
   for (const type of ['select', 'keyup', 'mouseup', 'blur']) {
-    editor.addEventListener(type, () => reviewHooks.updateWordCount());
+    editor.addEventListener(type, updateWordCountDisplay);
   }
   if (resizeObserver) resizeObserver.observe(editor);
 }
@@ -162,7 +162,7 @@ export function loadIntoEditor(article) {
   resetForLoadedText();
   inspector.activeNote = null;
   inspector.activeCatFilter = 'all';
-  reviewHooks.syncCategoryFilter('all');
+  showCategoryFilter('all');
   page.state = article;
   const old = editorElement();
   const fresh = old.cloneNode(false);
@@ -172,7 +172,7 @@ export function loadIntoEditor(article) {
   attachEditor(fresh);
   resetCanonicalUndo(editorUndo, article.body);
   byId("docTitle").value = article.title;
-  reviewHooks.loadedText(fresh.value);
+  showLoadedWordCount(fresh.value);
   renderBackdrop(null);
   updateSampleVisibility();
   // Matches found in the previous text would select the wrong letters.

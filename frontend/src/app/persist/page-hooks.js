@@ -25,7 +25,6 @@ const hooks = {
   setReviewer() {},
   currentNoteFrom: () => null,
   setNoteMarker() {},
-  renderIgnoredRules() {},
 };
 
 export function providePageHooks(impl) {

@@ -3,7 +3,7 @@
 
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
-import { reviewHooks } from '../review/review-hooks.js';
+import { scrollToOffset } from '../review/scroll-to-offset.js';
 import { pageHooks } from './page-hooks.js';
 import { persistence } from './page-persistence.js';
 import { sanitizePosition, sanitizeWorkspace } from './preferences.js';
@@ -92,6 +92,6 @@ export function wireWorkspaceMemory() {
   // A new width rewraps the text: the current note is brought back to view.
   window.addEventListener('resize', () => {
     const from = pageHooks.currentNoteFrom();
-    if (page.prefs.review === 'review' && !page.previewOpen && typeof from === 'number') reviewHooks.scrollToOffset(from);
+    if (page.prefs.review === 'review' && !page.previewOpen && typeof from === 'number') scrollToOffset(from);
   });
 }

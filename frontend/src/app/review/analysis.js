@@ -7,25 +7,19 @@ import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { scheduleSave } from '../saving-seam.js';
-import { disableNoteControls, focusWithin, inspector, renderIssues, showReviewUnavailable } from './inspector.js';
+import { disableNoteControls, focusWithin, renderIssues, showReviewUnavailable } from './inspector.js';
+import { analysis, inspector } from './review-state.js';
 import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
 import { mergeProofreading } from './proofreading-merge.js';
-import { reviewHooks } from './review-hooks.js';
+import { prepareNotes } from './dismissals.js';
+import { clearOutline, outlineBusy, renderOutline } from './outline.js';
+import { clearScore, renderScore, scheduleAnnouncement } from './score.js';
 
 export const ANALYSIS_DELAY_MS = 150;
 export const WORKER_SILENCE_MS = 2000;
 export const LARGE_DOCUMENT_UNITS = 100000;
 
-export const analysis = {
-  currentRev: 0,
-  lastWorkerRev: 0,
-  analysisFailureRev: -1,
-  proofreadingRequestRev: -1,
-  lastAnalysis: null,
-  worker: null,
-  workerOK: false,
-  debounceTimer: null,
-};
+export { analysis };
 
 const editorText = () => byId("editor").value;
 const engine = () => globalThis.QuorvelEngine;
@@ -94,7 +88,7 @@ export function invalidateAnalysis() {
   setProofreadingStatus(page.prefs.spelling || page.prefs.grammar
     ? 'Review will update after this edit.'
     : 'Spelling and grammar checks are off.');
-  reviewHooks.outlineBusy(true);
+  outlineBusy(true);
 }
 
 // Loading another article: nothing computed for the previous text may render.
@@ -197,13 +191,13 @@ export function renderAnalysis(result) {
   if (!live(result.textRevision)) return;
   byId("allNotes").disabled = false;
   analysis.lastAnalysis = result;
-  reviewHooks.prepareNotes(result);
-  reviewHooks.renderOutline(result);
-  reviewHooks.renderMetrics(result);
+  prepareNotes(result);
+  renderOutline(result);
+  renderScore(result);
   renderIssues(result);
   renderBackdrop(inspector.activeNote);
   if (page.dirty) scheduleSave();
-  reviewHooks.announce();
+  scheduleAnnouncement();
 }
 
 export function failAnalysis(rev) {
@@ -212,7 +206,9 @@ export function failAnalysis(rev) {
   analysis.lastAnalysis = null;
   const focus = focusWithin();
   showReviewUnavailable();
+  clearOutline();
+  clearScore();
   if (focus === 'notes') byId("issues").focus();
-  reviewHooks.clearReview();
+  else if (focus === 'outline') byId("articleOutline").focus();
   renderBackdrop(null);
 }

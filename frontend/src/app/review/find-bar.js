@@ -6,7 +6,7 @@ import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { scrollReadingTo } from '../views.js';
 import { cleanFindQuery, findCountText, findMatchStarts, matchIndexFrom } from './find-scan.js';
-import { reviewHooks } from './review-hooks.js';
+import { scrollToOffset } from './scroll-to-offset.js';
 
 export const FIND_INPUT_DELAY_MS = 120;
 const SEED_MAX_UNITS = 80;
@@ -65,7 +65,7 @@ export function showFindMatch(index, focusEditor) {
   find.shown = [from, from + find.query.length];
   ed.setSelectionRange(from, from + find.query.length);
   if (page.previewOpen) scrollReadingTo(from);
-  else reviewHooks.scrollToOffset(from);
+  else scrollToOffset(from);
   renderFindCount();
 }
 

@@ -1,6 +1,7 @@
 // What the review inspector shows, as pure functions over the rendered
 // result and the article: the reviewer's notes, the groups, the category
-// counts, the active note and the coverage line.
+// counts, the active note, the coverage line and the findings list.
+import { cutUtf16, lastUtf16 } from '../../writer/utf16.js';
 
 export const CAT_LABEL = Object.freeze({
   spelling: 'Spelling',
@@ -79,9 +80,10 @@ export function chooseActive(list, activeNote, caret) {
   return after === -1 ? 0 : after;
 }
 
+// Never cuts a surrogate pair: half an emoji would show as a broken glyph.
 export function truncate(text, n) {
   const flat = String(text).replace(/\s+/g, ' ');
-  return flat.length > n ? `${flat.slice(0, n - 1)}…` : flat;
+  return flat.length > n ? `${cutUtf16(flat, n - 1)}…` : flat;
 }
 
 // The engine's own test for whether a rule is on; hedge only at "note" and "strict".
@@ -141,13 +143,28 @@ export function emptyNoteText({ filter, groupBeforeFilter, group, keptHasNonProm
 export function surroundingContext(text, from, to) {
   const pair = text.lastIndexOf('\n\n', Math.max(0, from - 1));
   const start = pair === -1 || pair >= from ? 0 : pair;
-  return text.slice(start, Math.min(text.length, to + 600));
+  return cutUtf16(text.slice(start), to + 600 - start);
 }
 
 // The up to 70 units of the note's text that end at a break, trimmed.
 export function breakOptionLabel(exactText, at) {
-  return `After: ${exactText.slice(Math.max(0, at - 70), at).trim()}`;
+  return `After: ${lastUtf16(exactText.slice(0, at), 70).trim()}`;
 }
 
 const SPELLING_WORD = /^[\p{L}]+(?:['’][\p{L}]+)*$/u;
 export const isSingleWord = (text) => SPELLING_WORD.test(text);
+
+export const FINDINGS_PAGE = 50;
+
+// The rows of the findings list: the first `limit` notes of the shown list,
+// and whether "Show more notes" is offered.
+export function findingRows(list, limit, selectedIssue) {
+  const rows = list.slice(0, limit).map((note, index) => ({
+    index,
+    id: `finding-${index}`,
+    text: `${note.prompt ? 'Prompt: ' : ''}${truncate(note.exactText || note.explanation || '', 100)}`,
+    label: note.prompt ? 'Prompt' : categoryLabel(note.category),
+    current: index === selectedIssue,
+  }));
+  return { rows, more: list.length > limit };
+}

@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { chooseActive, coverageLine, reviewerNotes, splitGroups, truncate } from './inspector-model.js';
+import {
+  breakOptionLabel, chooseActive, coverageLine, findingRows, reviewerNotes, splitGroups, surroundingContext, truncate,
+} from './inspector-model.js';
 
 const result = (rules, englishLikely = true) => ({
   config: { rules },
@@ -38,4 +40,32 @@ test('reviewers, groups and the active note', () => {
   assert.equal(chooseActive(list, null, 99), 0);
   assert.equal(chooseActive([], null, 0), -1);
   assert.equal(truncate('a  b\n\tc', 3), 'a …');
+});
+
+test('findings list: pages of 50, the current row, prompts and labels', () => {
+  const notes = Array.from({ length: 120 }, (_, i) => ({ category: i % 2 ? 'adverb' : 'nope', exactText: `note ${i}`, explanation: 'x' }));
+  notes[3] = { prompt: true, category: 'structure', exactText: '', explanation: 'Does the  opening\nwork?' };
+  const pages = [50, 100, 150].map((limit) => findingRows(notes, limit, 51));
+  assert.deepEqual(pages.map((p) => [p.rows.length, p.more]), [[50, true], [100, true], [120, false]]);
+  assert.deepEqual(pages[0].rows.slice(0, 4).map((r) => [r.id, r.text, r.label]), [
+    ['finding-0', 'note 0', 'Structure'], ['finding-1', 'note 1', 'Adverb'], ['finding-2', 'note 2', 'Structure'],
+    ['finding-3', 'Prompt: Does the opening work?', 'Prompt'],
+  ]);
+  assert.deepEqual(pages[1].rows.filter((r) => r.current).map((r) => r.index), [51]);
+  assert.deepEqual(findingRows([], 50, -1), { rows: [], more: false });
+  assert.equal(findingRows([{ exactText: 'y'.repeat(150) }], 50, 0).rows[0].text, `${'y'.repeat(99)}…`);
+});
+
+test('cuts for display never split a surrogate pair', () => {
+  const emoji = '😀';
+  // 99 units would end on the high half of the emoji at 98..99.
+  assert.equal(truncate(`${'a'.repeat(98)}${emoji}tail`, 100), `${'a'.repeat(98)}…`);
+  assert.equal(truncate(`${'a'.repeat(97)}${emoji}tail`, 100), `${'a'.repeat(97)}${emoji}…`);
+  // The 70 units before the break would begin on the low half.
+  const text = `${emoji}${'b'.repeat(69)}`;
+  assert.equal(breakOptionLabel(text, text.length), `After: ${'b'.repeat(69)}`);
+  // The context window of 600 units would end inside the emoji at 599..600.
+  const body = `x${'c'.repeat(598)}${emoji}after`;
+  assert.equal(surroundingContext(body, 0, 0), `x${'c'.repeat(598)}`);
+  assert.equal(surroundingContext(`one\n\ntwo ${emoji}`, 8, 9), `\n\ntwo ${emoji}`);
 });

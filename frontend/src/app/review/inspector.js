@@ -1,7 +1,6 @@
 // The review inspector: one note at a time out of the last rendered result,
 // as one reviewer sees it, in one group, optionally narrowed to a category.
 // Every text it shows goes in as plain text.
-import { tsDisplay, tsSourceOffset } from '../../writer/text-state.js';
 import { byId, elementIds } from '../dom.js';
 import { page } from '../page-state.js';
 import { editorialProblem, rememberWorkspace } from '../saving-seam.js';
@@ -10,22 +9,17 @@ import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
   filterByCategory, isSingleWord, reviewerNotes, splitGroups, surroundingContext, truncate,
 } from './inspector-model.js';
-import { analysis } from './analysis.js';
-import { reviewHooks } from './review-hooks.js';
+import { closeFindings, findingsOpen, renderFindings, resetFindingsPage } from './findings.js';
+import { canonicalOffset, keptTest } from './keeps.js';
+import { analysis, currentNotes, inspector, isCurrentResult } from './review-state.js';
 
-export const inspector = {
-  reviewer: 'clarity',
-  activeNote: null,
-  selectedIssue: -1,
-  activeCatFilter: 'all',
-  // The result the note view was built from; its controls act only while
-  // it is still the rendered and current one.
-  shownResult: null,
-};
+export { currentNotes, inspector };
 
 const FOCUS_RETURN_IDS = ['applyNote', 'dismissNote', 'ignoreRuleNote'];
 const NAVIGATION_IDS = elementIds("prevIssue", "nextIssue", "allNotes");
 let noteControls = [];
+// (name, note, result): what a note's action button does; given by wireInspector.
+let onNoteAction = () => {};
 
 function el(tag, text, className) {
   const node = document.createElement(tag);
@@ -35,27 +29,6 @@ function el(tag, text, className) {
 }
 
 const group = () => byId("findingGroup").value || 'remaining';
-const currentResult = (result) => result === analysis.lastAnalysis && result.textRevision === analysis.currentRev;
-
-export function currentNotes() {
-  return analysis.lastAnalysis && analysis.lastAnalysis._uiList ? analysis.lastAnalysis._uiList : [];
-}
-
-function keptTest(article) {
-  const valid = !editorialProblem(article);
-  const keeps = valid && article.editorial && Array.isArray(article.editorial.keeps) ? article.editorial.keeps : [];
-  const dismissed = Array.isArray(article.dismissedNotes) ? article.dismissedNotes : [];
-  return (note) => {
-    for (const keep of keeps) {
-      const a = keep.anchor;
-      if (keep.ruleId !== note.ruleId || !a || a.detached) continue;
-      if (a.from === tsSourceOffset(article.body, note.from) && a.to === tsSourceOffset(article.body, note.to)
-        && tsDisplay(a.exactText) === note.exactText) return true;
-    }
-    return note.from === note.to
-      && (dismissed.includes(note._dismissalKey) || dismissed.includes(note._legacyDismissalKey));
-  };
-}
 
 function caretPosition() {
   const editor = byId("editor");
@@ -71,12 +44,12 @@ export function renderCategoryPills(result, list) {
   }
   box.hidden = false;
   const pill = (category, label) => {
-    const button = el('button', label, 'pill');
+    const button = el('button', label, 'pill category-pill');
     button.type = 'button';
     button.dataset.category = category;
     button.setAttribute('aria-pressed', String(inspector.activeCatFilter === category));
     button.addEventListener('click', () => {
-      if (!currentResult(result)) return;
+      if (!isCurrentResult(result)) return;
       setCategoryFilter(category);
     });
     return button;
@@ -93,7 +66,7 @@ function noteAction(label, name, note, result, id) {
   const button = el('button', label);
   button.type = 'button';
   if (id) button.id = id;
-  button.addEventListener('click', () => reviewHooks.noteAction(name, note, result));
+  button.addEventListener('click', () => onNoteAction(name, note, result));
   return button;
 }
 
@@ -110,7 +83,7 @@ function breakChoice(note, result) {
   });
   select.value = note._breakChoice === undefined ? '' : String(note._breakChoice);
   select.addEventListener('change', () => {
-    if (!currentResult(result)) return;
+    if (!isCurrentResult(result)) return;
     if (select.value === '') {
       delete note.fix;
       delete note._breakChoice;
@@ -149,7 +122,7 @@ function correctionBlock(note, correction, result) {
     }
     select.value = note.fix.replacement;
     select.addEventListener('change', () => {
-      if (!currentResult(result)) return;
+      if (!isCurrentResult(result)) return;
       note.fix.replacement = select.value;
       renderIssues(result);
       refocus('correctionChoice');
@@ -180,9 +153,9 @@ function noteView(note, result, kept) {
   context.append(el('summary', 'Surrounding context'), block);
   view.append(context);
   const article = page.state;
-  if (!editorialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
-    const from = tsSourceOffset(article.body, note.from);
-    const to = tsSourceOffset(article.body, note.to);
+  const from = canonicalOffset(article.body, note.from);
+  const to = canonicalOffset(article.body, note.to);
+  if (from !== null && to !== null && !editorialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
     for (const preserve of article.editorial.preserves) {
       const a = preserve.anchor;
       if (!a || a.detached || !(a.from < to && a.to > from)) continue;
@@ -205,7 +178,9 @@ function noteView(note, result, kept) {
   if (globalThis.QuorvelEditorialUI && !kept && note.from !== note.to) {
     actions.append(noteAction('Write an alternative', 'alternative', note, result));
   }
-  actions.append(noteAction(kept ? 'Review again' : 'Keep this', 'keep', note, result, 'dismissNote'));
+  actions.append(kept
+    ? noteAction('Review again', 'reviewAgain', note, result, 'dismissNote')
+    : noteAction('Keep this', 'keep', note, result, 'dismissNote'));
   if (!kept && !note.prompt && note.ruleId) actions.append(noteAction('Ignore rule in article', 'ignoreRule', note, result, 'ignoreRuleNote'));
   view.append(actions);
   return view;
@@ -218,7 +193,7 @@ export function renderIssues(result) {
   const article = page.state;
   const ignored = article.ignoredRuleIds || [];
   const candidates = reviewerNotes(result, inspector.reviewer, ignored);
-  const groups = splitGroups(candidates, keptTest(article));
+  const groups = splitGroups(candidates, keptTest(article, !editorialProblem(article)));
   result._dismissed = groups.dismissed;
   const chosen = groups[group()] || groups.remaining;
   byId("passCoverage").textContent = coverageLine({
@@ -241,7 +216,7 @@ export function renderIssues(result) {
   const kept = group() === 'dismissed';
   if (inspector.activeNote) area.append(noteView(inspector.activeNote, result, kept));
   else emptyArea(area, { chosen, kept, groups });
-  reviewHooks.renderFindings(result);
+  if (findingsOpen()) renderFindings();
   if (focusId) {
     const target = document.getElementById(focusId);
     if (target && target !== area && !target.disabled) target.focus();
@@ -274,9 +249,14 @@ function rerender() {
   renderBackdrop(inspector.activeNote);
 }
 
+// Keeps the review options' filter select in step with the filter.
+export function showCategoryFilter(category) {
+  byId("categoryFilter").value = category;
+}
+
 export function setCategoryFilter(category) {
   inspector.activeCatFilter = category;
-  reviewHooks.syncCategoryFilter(category);
+  showCategoryFilter(category);
   inspector.activeNote = null;
   rerender();
 }
@@ -286,6 +266,7 @@ export function focusWithin() {
   const active = document.activeElement;
   if (!active) return '';
   if (byId("issues").contains(active) || byId("findingsView").contains(active)) return 'notes';
+  if (byId("articleOutline").contains(active)) return 'outline';
   return '';
 }
 
@@ -308,22 +289,26 @@ export function showReviewUnavailable() {
   for (const id of NAVIGATION_IDS) byId(id).disabled = true;
 }
 
-export function wireInspector() {
+// noteAction(name, note, result): the note view's buttons ("apply", "show",
+// "allowWord", "alternative", "keep", "reviewAgain", "ignoreRule").
+export function wireInspector(noteAction) {
+  onNoteAction = noteAction;
   byId("reviewerSel").addEventListener('change', (event) => {
     inspector.reviewer = event.target.value;
     inspector.activeCatFilter = 'all';
-    reviewHooks.syncCategoryFilter('all');
+    showCategoryFilter('all');
     inspector.activeNote = null;
     byId("findingGroup").value = 'remaining';
-    byId("findingsView").hidden = true;
+    closeFindings();
     rerender();
     rememberWorkspace();
   });
   byId("findingGroup").addEventListener('change', () => {
-    reviewHooks.resetFindingsPage();
+    resetFindingsPage();
     inspector.activeNote = null;
     rerender();
   });
+  byId("categoryFilter").addEventListener('change', (event) => setCategoryFilter(event.target.value));
   byId("allNotes").disabled = true;
   byId("prevIssue").disabled = true;
   byId("nextIssue").disabled = true;

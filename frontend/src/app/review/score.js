@@ -3,9 +3,7 @@
 // Every figure goes into the page as plain text.
 import { byId, elementIds } from '../dom.js';
 import { page } from '../page-state.js';
-import { analysis } from './analysis.js';
-import { currentNotes } from './inspector.js';
-import { provideReviewHooks } from './review-hooks.js';
+import { analysis, currentNotes } from './review-state.js';
 import {
   announcementText, countProseWords, detailFigures, gradeLines, meterLabel, meterPlacement,
   readingTimeText, sentenceCountText, targetGrade, versionText, wordCountText,
@@ -113,14 +111,4 @@ export function scheduleAnnouncement() {
     score.announceTimer = null;
     announceStatus();
   }, ANNOUNCE_DELAY_MS);
-}
-
-export function wireScore() {
-  provideReviewHooks({
-    renderMetrics: renderScore,
-    updateWordCount: updateWordCountDisplay,
-    announce: scheduleAnnouncement,
-    clearReview: clearScore,
-    loadedText: showLoadedWordCount,
-  });
 }

@@ -8,10 +8,10 @@
 import { byId } from '../dom.js';
 import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
 import { page } from '../page-state.js';
-import { pageHooks } from '../persist/page-hooks.js';
 import { editorialHooks, persistence } from '../persist/page-persistence.js';
 import { normalizeMode } from '../persist/preferences.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
+import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
 import { closePreview } from '../views.js';
 
@@ -49,7 +49,7 @@ export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
   step(fillEditor);
   step(normalizeArticle);
   step(updateCustomNote);
-  step(pageHooks.renderIgnoredRules);
+  step(renderIgnoredRules);
   step(updateSampleVisibility);
   page.dirty = false;
 }

@@ -1,0 +1,77 @@
+// Moving from note to note: the arrow buttons (and F2 / Shift+F2 through the
+// shortcuts), a click on a marked passage, the findings list and "Show
+// passage". The active note is marked in the backdrop and its passage is
+// scrolled into view.
+import { byId } from '../dom.js';
+import { page } from '../page-state.js';
+import { renderBackdrop } from '../editor/backdrop.js';
+import { rememberWorkspace } from '../saving-seam.js';
+import { closePreview, setReview } from '../views.js';
+import { closeFindings } from './findings.js';
+import { renderIssues } from './inspector.js';
+import { analysis, currentNotes, inspector } from './review-state.js';
+import { scrollToOffset } from './scroll-to-offset.js';
+
+function renderNotes() {
+  if (!analysis.lastAnalysis) return;
+  renderIssues(analysis.lastAnalysis);
+  renderBackdrop(inspector.activeNote);
+}
+
+// Makes the note at `index` of the shown list active; the caret stays.
+export function highlightNote(index) {
+  const note = currentNotes()[index];
+  if (!note) return;
+  inspector.activeNote = note;
+  inspector.selectedIssue = index;
+  renderNotes();
+}
+
+export function selectIssue(index) {
+  closePreview();
+  const note = currentNotes()[index];
+  if (!note) return;
+  inspector.activeNote = note;
+  inspector.selectedIssue = index;
+  renderNotes();
+  const editor = byId("editor");
+  editor.focus();
+  editor.setSelectionRange(note.from, note.to);
+  scrollToOffset(note.from);
+  rememberWorkspace();
+}
+
+// direction: +1 or -1; the list wraps at both ends.
+export function stepIssue(direction) {
+  if (page.prefs.review !== 'review' || page.previewOpen) setReview('review');
+  const length = currentNotes().length;
+  if (!length) return;
+  const from = inspector.selectedIssue < 0 ? (direction > 0 ? -1 : 0) : inspector.selectedIssue;
+  const index = (((from + direction) % length) + length) % length;
+  closeFindings();
+  selectIssue(index);
+  byId("issues").focus();
+}
+
+// After a click has settled: the first shown note whose passage holds the
+// caret becomes active, and the caret stays where the click put it.
+function onEditorClick() {
+  setTimeout(() => {
+    const notes = currentNotes();
+    if (!notes.length) return;
+    const caret = byId("editor").selectionStart;
+    if (!Number.isInteger(caret)) return;
+    const index = notes.findIndex((note) => note.to > note.from && note.from <= caret && caret <= note.to);
+    if (index !== -1) highlightNote(index);
+  }, 0);
+}
+
+// The editor is replaced when an article is loaded, so the click is taken
+// where it bubbles to.
+export function wireNavigation() {
+  byId("prevIssue").addEventListener('click', () => stepIssue(-1));
+  byId("nextIssue").addEventListener('click', () => stepIssue(1));
+  byId("editorWrap").addEventListener('click', (event) => {
+    if (event.target && event.target.id === 'editor') onEditorClick();
+  });
+}

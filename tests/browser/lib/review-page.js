@@ -1,0 +1,42 @@
+// A harness page in the Review view with one article analysed and its notes
+// shown, for the tests of navigation and note actions.
+
+export const STAMP = '2026-01-01T00:00:00.000Z';
+
+// Four clarity notes (two passive, two intensifiers) in CR LF paragraphs.
+export const REVIEW_BODY = [
+  'The report was written by the committee.',
+  '',
+  'We really need to finish this very soon. The plan was approved by the board.',
+  '',
+  'Short words help.',
+].join('\r\n');
+
+export const articleRecord = (body, extra = {}) => ({
+  id: 'article-review', title: '', body, modeId: 'clear', createdAt: STAMP, updatedAt: STAMP,
+  ruleOverrides: {}, ignoredRuleIds: [], ignoredTerms: [], personalWords: [], ...extra,
+});
+
+// Runs `action` in the page and waits for the render of a newer revision.
+export async function analysed(page, action) {
+  await page.evaluate(() => { window.__rev = window.__quorvel.analysis.currentRev; });
+  await page.evaluate(action);
+  await page.waitForFunction(() => {
+    const shown = window.__quorvel.analysis.lastAnalysis;
+    return shown && shown.textRevision > window.__rev;
+  });
+}
+
+// env: from useBrowser with the app harness as `server`.
+export async function openReviewing(env, record, viewport) {
+  const page = await env.context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
+  await page.goto(env.server.url('/app.html'));
+  await page.waitForFunction(() => window.__quorvel);
+  await page.evaluate((r) => {
+    window.__quorvel.setReview('review');
+    window.__quorvel.loadIntoEditor(r);
+  }, record);
+  await analysed(page, () => window.__quorvel.runAnalysis());
+  return page;
+}
