@@ -1,0 +1,157 @@
+// Reviewing in the real window with the mouse: the arrows step through the
+// notes and wrap, a change is applied and taken back with one undo of the
+// Edit menu, a kept note is in the article file and still kept after the
+// process is killed and started again, and the details dialog shows the grade.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { findWindow, startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+
+const home = mkdtempSync(join(tmpdir(), 'quorvel-review-'));
+const library = join(home, 'library');
+mkdirSync(library);
+const env = {
+  HOME: home,
+  XDG_CONFIG_HOME: join(home, 'config'),
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_CACHE_HOME: join(home, 'cache'),
+  MESA_SHADER_CACHE_DISABLE: 'true',
+};
+let host = null;
+
+after(async () => {
+  if (host) await host.stop();
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+});
+
+// Twelve plain sentences for a steady grade, then the notes to work on.
+const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across the green field number ${i + 1}.`).join(' ');
+const TEXT = `The report was written by the committee.\n\nWe really need to finish this very soon. ${STEADY}`;
+
+async function until(expression, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    const value = await host.evaluate(`return (${expression});`);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+async function untilFile(check, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    const value = check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+function storedArticle() {
+  const articles = join(library, 'articles');
+  if (!existsSync(articles)) return null;
+  const file = readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
+  try {
+    return file ? JSON.parse(readFileSync(join(articles, file), 'utf8')) : null;
+  } catch {
+    return null; // caught between the write and the rename
+  }
+}
+
+async function start() {
+  host = await startHost({ args: ['--folder', library], env });
+  await host.loaded();
+  await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
+}
+
+const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
+
+// A real click on the middle of the element. The page lies under the menu
+// bar: its offset is what the window has above the web view's viewport.
+async function click(selector) {
+  const window = await findWindow(host.display);
+  const box = await host.evaluate(`
+    const el = document.querySelector(${JSON.stringify(selector)});
+    // In the middle of the window, clear of the inspector floating at the bottom.
+    el.scrollIntoView({ block: 'center' });
+    const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), inner: window.innerHeight };`);
+  const { stdout } = await xdotool('getwindowgeometry', '--shell', window);
+  const height = Number(/HEIGHT=(\d+)/.exec(stdout)[1]);
+  await xdotool('windowfocus', '--sync', window);
+  await xdotool('mousemove', '--window', window, String(box.x), String(box.y + height - box.inner), 'click', '1');
+}
+
+const position = () => host.evaluate("return document.getElementById('issuePosition').textContent;");
+const excerpt = () => host.evaluate("return document.querySelector('#issues .note-excerpt')?.textContent ?? null;");
+const rendered = () => until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && !document.getElementById('allNotes').disabled", 'a rendered review');
+
+test('arrows, Apply change and one undo, a kept note across a restart, and the grade in the details', async () => {
+  await start();
+  await host.evaluate(`const e = document.querySelector('#editor');
+    e.focus();
+    e.value = ${JSON.stringify(TEXT)};
+    e.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
+    return true;`);
+  await click('#viewReview');
+  await rendered();
+  assert.equal(await position(), '1 / 3');
+  assert.equal(await excerpt(), 'was written');
+
+  // The arrows wrap at both ends; the passage is selected and marked.
+  await click('#prevIssue');
+  assert.equal(await position(), '3 / 3');
+  assert.equal(await excerpt(), 'very');
+  await click('#nextIssue');
+  await click('#nextIssue');
+  assert.equal(await position(), '2 / 3');
+  assert.deepEqual(await host.evaluate(`const e = document.querySelector('#editor');
+    return [e.value.slice(e.selectionStart, e.selectionEnd), document.querySelector('#backdrop .active-mark').textContent];`), ['really', 'really']);
+
+  await click('#applyNote');
+  const applied = TEXT.replace('really ', '');
+  await until(`document.querySelector('#editor').value === ${JSON.stringify(applied)}`, 'the applied change');
+  assert.equal(await host.evaluate("return document.getElementById('copyNote').textContent;"), 'Applied. Undo with Ctrl+Z if the meaning changed.');
+  // The Edit menu's Undo: the web view does not take Ctrl+Z in the window yet.
+  await host.request('predefined', { action: 'undo' });
+  await until(`document.querySelector('#editor').value === ${JSON.stringify(TEXT)}`, 'the undone change');
+  await untilFile(() => storedArticle()?.body === TEXT, 'the restored body on disk');
+
+  // Keep the first note: the keep reaches the article file.
+  await rendered();
+  await click('#prevIssue');
+  assert.equal(await excerpt(), 'was written');
+  await click('#dismissNote');
+  const stored = await untilFile(() => {
+    const doc = storedArticle();
+    return doc && doc.editorial && doc.editorial.keeps.length === 1 && doc;
+  }, 'the keep on disk');
+  assert.deepEqual([stored.editorial.keeps[0].ruleId, stored.editorial.keeps[0].anchor.exactText], ['passive', 'was written']);
+  assert.equal(await excerpt(), 'really');
+
+  host.child.kill('SIGKILL');
+  await host.exited;
+  await host.stop();
+  host = null;
+  await start();
+  await rendered();
+  assert.equal(await host.evaluate('return document.body.dataset.review;'), 'review');
+  assert.equal(await position(), '1 / 2');
+  assert.equal(await host.evaluate("return document.getElementById('issueCount').textContent;"), '(2)');
+  await host.evaluate(`const g = document.getElementById('findingGroup'); g.value = 'dismissed'; g.dispatchEvent(new Event('change')); return true;`);
+  assert.equal(await excerpt(), 'was written');
+
+  await click('#openMetrics');
+  await until("document.getElementById('metricsDialog').open", 'the details dialog');
+  const grade = await host.evaluate("return document.getElementById('gradeMain').textContent;");
+  assert.match(grade, /^Estimated reading grade: \d+$/);
+  assert.match(await host.evaluate("return document.getElementById('statusTime').textContent;"), /^<?\d+ min read$/);
+});
