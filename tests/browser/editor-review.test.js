@@ -52,14 +52,14 @@ function answeringWorkerAndHeldProofreader() {
     configurable: true,
     get: () => engine,
     set(value) {
-      engine = { ...value, analyze: (request) => { window.__mainPasses += 1; return value.analyze(request); } };
-      window.__plainAnalyze = value.analyze;
+      const counted = (name) => (request) => { window.__mainPasses += 1; return value[name](request); };
+      engine = { ...value, analyze: counted('analyze'), analyzeArticle: counted('analyzeArticle') };
+      window.__plainAnalyze = value.analyzeArticle;
     },
   });
   window.Worker = class extends EventTarget {
     postMessage(request) {
       const result = window.__plainAnalyze(request);
-      result.structure = engine.structureReport(request.text, result.config.paragraphWords, !!request.title);
       setTimeout(() => this.dispatchEvent(new MessageEvent('message', { data: { ok: true, rev: request.textRevision, result } })), 0);
     }
   };

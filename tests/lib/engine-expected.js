@@ -3,7 +3,7 @@
 // writes it, and the commit that does so says why the output changed.
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { analyze } from '../../frontend/src/engine/analyze.js';
+import { analyze, analyzeArticle } from '../../frontend/src/engine/analyze.js';
 import { structureReport } from '../../frontend/src/writer/article.js';
 import { textFixtures } from './text-fixtures.js';
 
@@ -16,9 +16,17 @@ export const expectedName = (textName) => textName.replace(/\.md$/, '.json');
 export function engineOutput({ text, request }) {
   const analysis = analyze(request);
   const structure = structureReport(text, analysis.config.paragraphWords, Boolean(request.title));
-  return `${JSON.stringify({ analysis, structure }, null, 1)}\n`;
+  return outputText(analysis, structure);
 }
 
-export function corpusOutputs() {
-  return textFixtures().map((fixture) => ({ name: expectedName(fixture.name), output: engineOutput(fixture) }));
+// The same through the worker's one call, whose report shares the pass's scans.
+export function articleOutput({ request }) {
+  const { structure, ...analysis } = analyzeArticle(request);
+  return outputText(analysis, structure);
+}
+
+const outputText = (analysis, structure) => `${JSON.stringify({ analysis, structure }, null, 1)}\n`;
+
+export function corpusOutputs(output = engineOutput) {
+  return textFixtures().map((fixture) => ({ name: expectedName(fixture.name), output: output(fixture) }));
 }

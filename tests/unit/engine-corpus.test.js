@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { corpusOutputs, expectedDir } from '../lib/engine-expected.js';
+import { articleOutput, corpusOutputs, expectedDir } from '../lib/engine-expected.js';
 
 const outputs = corpusOutputs();
 
@@ -23,11 +23,19 @@ test('every text of the corpus has a stored output, and nothing else is stored',
   assert.deepEqual(stored, outputs.map((o) => o.name).sort());
 });
 
-test('analysis and structure report equal the stored output', () => {
-  for (const { name, output } of outputs) {
+function assertStored(list) {
+  for (const { name, output } of list) {
     const file = join(expectedDir, name);
     assert.ok(existsSync(file), `${name} is not stored`);
     const stored = readFileSync(file, 'utf8');
     if (stored !== output) assert.fail(`${name} differs at ${firstDifference(stored, output)}`);
   }
+}
+
+test('analysis and structure report equal the stored output', () => {
+  assertStored(outputs);
+});
+
+test('the one call of the analysis worker gives the same output', () => {
+  assertStored(corpusOutputs(articleOutput));
 });

@@ -1,6 +1,6 @@
 // Publishes the engine as the page global QuorvelEngine. The same bundle runs
 // on the page and, unchanged, inside the analysis worker.
-import { analyze } from './analyze.js';
+import { analyze, analyzeArticle } from './analyze.js';
 import { MODES, getMode } from './config.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
 import { articleBlocks } from './article-blocks.js';
@@ -20,6 +20,7 @@ import {
 globalThis.QuorvelEngine = Object.freeze({
   // Analysis engine
   analyze,
+  analyzeArticle,
   structureReport,
   correctionForIssue,
   dismissalKey,

@@ -1,9 +1,7 @@
 // The structure report of an article: its outline, the words of each
 // section, and the structure notes (skipped heading levels, long paragraphs
 // with break proposals, the self-review prompt on the opening).
-import { articleBlocks } from './article-blocks.js';
-import { proseQuoteRanges } from './proposals/quotes.js';
-import { structuralMarkupRanges } from './proposals/markup.js';
+import { documentFor } from './document.js';
 import { paragraphBreakOptions, breakContext } from './proposals/paragraph-breaks.js';
 
 // Words of the structure report: apostrophes join, hyphens separate.
@@ -32,11 +30,14 @@ function headingFix(exactText, level) {
   return exactText.slice(0, lineStart) + underline.replace(DASH_UNDERLINE_RE, (_, indent, run) => indent + '='.repeat(run.length));
 }
 
-export function structureReport(input, paragraphWords, hasTitle = false) {
+// `document`, when given, is the pass's document of the same text, whose
+// scans the report then shares.
+export function structureReport(input, paragraphWords, hasTitle = false, document = null) {
   const text = typeof input === 'string' ? input : String(input ?? '');
   const limit = typeof paragraphWords === 'number' && Number.isFinite(paragraphWords) ? paragraphWords : 120;
-  const blocks = articleBlocks(text);
-  const context = breakContext(proseQuoteRanges(text), structuralMarkupRanges(text));
+  const doc = documentFor(text, document);
+  const { blocks } = doc;
+  const context = breakContext(doc.quotes, doc.markup);
   const headings = blocks.filter((b) => b.type === 'heading');
 
   const sections = [{ title: 'Opening', from: 0, to: headings.length ? headings[0].from : text.length, words: 0 }];

@@ -22,12 +22,13 @@ function endsSentence(text, at) {
 }
 
 // What every paragraph of one article shares: its quotation scan and
-// markup ranges, indexed once for all of them.
+// markup ranges, indexed once for all of them (a document's scans come with
+// their indexes).
 export function breakContext(articleQuotes, articleMarkup) {
   return {
     ambiguous: articleQuotes.ambiguous,
-    quotesInside: rangeIndex(articleQuotes.ranges),
-    markup: rangeIndex(articleMarkup),
+    quotesInside: articleQuotes.index || rangeIndex(articleQuotes.ranges),
+    markup: Array.isArray(articleMarkup) ? rangeIndex(articleMarkup) : articleMarkup.index,
   };
 }
 

@@ -1,5 +1,6 @@
 // Adverbs and intensifiers: single words whose removal is the proposed fix.
-import { lowerCaseCopy, ruleActive } from './helpers.js';
+import { lowerCaseCopy } from './helpers.js';
+import { ruleSettingOn } from '../config.js';
 
 export const INTENSIFIERS = Object.freeze([
   'very', 'really', 'extremely', 'quite', 'highly', 'deeply', 'truly', 'utterly', 'totally', 'completely',
@@ -21,7 +22,6 @@ export const ADVERB_EXPLANATIONS = Object.freeze({
 
 const INTENSIFIER_SET = new Set(INTENSIFIERS);
 const LY_EXCEPTION_SET = new Set(LY_EXCEPTIONS);
-const settingOn = (setting) => setting === true || setting === 'normal' || setting === 'strict';
 
 // "rather than" compares; it does not intensify, and cutting "rather" would
 // leave "walk than drive".
@@ -35,8 +35,8 @@ const comparing = (text, token) => {
 // two rules' settings in `config`; an intensifier is never an adverb.
 export function findAdverbs(tokens, config, text = '') {
   const rules = (config && config.rules) || {};
-  const intensifierOn = settingOn(rules.intensifier);
-  const adverbOn = settingOn(rules.adverb);
+  const intensifierOn = ruleSettingOn('intensifier', rules.intensifier);
+  const adverbOn = ruleSettingOn('adverb', rules.adverb);
   const spans = [];
   for (const token of tokens) {
     if (!token.eligible) continue;
@@ -51,13 +51,12 @@ export function findAdverbs(tokens, config, text = '') {
   return spans;
 }
 
-// Style rule for the analysis pass (see STYLE_RULES in analyze.js).
-export function adverbRule(ctx) {
-  if (!ruleActive(ctx, 'adverb') && !ruleActive(ctx, 'intensifier')) return;
-  for (const { from, to, kind, word } of findAdverbs(ctx.eligibleTokens, ctx.config, ctx.text)) {
-    if (!ctx.allow(kind, from, to, word)) continue;
-    ctx.add(ctx.makeIssue({
+// Notes of both rules, intensifier and adverb.
+export function notes(pass) {
+  if (!pass.ruleActive('adverb') && !pass.ruleActive('intensifier')) return [];
+  return findAdverbs(pass.eligibleTokens, pass.config, pass.text)
+    .filter(({ from, to, kind, word }) => pass.allow(kind, from, to, word))
+    .map(({ from, to, kind }) => pass.note({
       ruleId: kind, category: 'adverb', from, to, explanation: ADVERB_EXPLANATIONS[kind], fix: { replacement: '' },
     }));
-  }
 }

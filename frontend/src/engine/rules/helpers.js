@@ -165,8 +165,21 @@ export function findPhrases(text, phrases, start = 0, end = text.length, lower =
   return matches;
 }
 
-// A style rule runs when its setting turns it on and the article does not
-// ignore its id.
-export function ruleActive(ctx, ruleId) {
-  return ctx.ruleOn(ruleId) && !ctx.ignoredRuleIds.has(ruleId);
+// The replacement with a capital first letter when the words it replaces
+// begin with one (or with anything that is its own upper case, such as a
+// digit or punctuation).
+export function preserveCase(written, replacement) {
+  if (!written || !replacement) return replacement;
+  const first = String.fromCodePoint(written.codePointAt(0));
+  if (first !== first.toUpperCase()) return replacement;
+  const head = String.fromCodePoint(replacement.codePointAt(0));
+  return head.toUpperCase() + replacement.slice(head.length);
 }
+
+// A frozen list of { phrase, replacement } from [phrase, replacement] pairs.
+export const phrasePairs = (list) => Object.freeze(list.map(([phrase, replacement]) => Object.freeze(
+  { phrase, replacement })));
+
+// Phrase matches of one list over the pass's text, through its shared
+// lower-case copy.
+export const phrasesIn = (pass, phrases) => findPhrases(pass.text, phrases, 0, pass.text.length, pass.document.lower);

@@ -1,7 +1,6 @@
 // Passive voice: an auxiliary followed, within one prose sentence, by a past
 // participle (was written, will have been finished). A word-list heuristic,
 // not a parse; it notes only what its lists allow.
-import { ruleActive } from './helpers.js';
 
 export const BE_FORMS = Object.freeze([
   'am', 'is', 'are', 'was', 'were', 'be', 'been', 'being', "isn't", "aren't", "wasn't", "weren't",
@@ -114,11 +113,9 @@ export function findPassive(text, sentences) {
   return spans;
 }
 
-// Style rule for the analysis pass (see STYLE_RULES in analyze.js).
-export function passiveRule(ctx) {
-  if (!ruleActive(ctx, 'passive')) return;
-  for (const { from, to } of findPassive(ctx.text, ctx.proseSentences)) {
-    if (!ctx.allow('passive', from, to)) continue;
-    ctx.add(ctx.makeIssue({ ruleId: 'passive', category: 'passive', from, to, explanation: PASSIVE_EXPLANATION }));
-  }
+export function notes(pass) {
+  if (!pass.ruleActive('passive')) return [];
+  return findPassive(pass.text, pass.proseSentences)
+    .filter(({ from, to }) => pass.allow('passive', from, to))
+    .map(({ from, to }) => pass.note({ ruleId: 'passive', category: 'passive', from, to, explanation: PASSIVE_EXPLANATION }));
 }

@@ -5,7 +5,11 @@ import assert from 'node:assert/strict';
 import { analyze } from '../analyze.js';
 import * as passive from '../rules/passive.js';
 import * as adverbs from '../rules/adverbs.js';
-import * as wordlists from '../rules/wordlists.js';
+import * as wordiness from '../rules/wordiness.js';
+import * as hedges from '../rules/hedges.js';
+import * as filler from '../rules/filler.js';
+import * as simpler from '../rules/simpler.js';
+import * as todo from '../rules/todo.js';
 import * as split from '../proposals/sentence-split.js';
 import * as opening from '../proposals/opening.js';
 import { findPhrases } from '../rules/helpers.js';
@@ -19,8 +23,8 @@ test('word lists hold their stated sizes', () => {
     [passive.BE_FORMS, 12], [passive.BE_PROGRESSIVE_PREFIX, 9], [passive.GET_FORMS, 5], [passive.HAVE_FORMS, 6],
     [passive.MODAL_FORMS, 18], [passive.ADVERB_SKIP, 14], [passive.IRREGULAR, 67], [passive.ADJECTIVE_EXCLUSIONS, 53],
     [adverbs.INTENSIFIERS, 14], [adverbs.LY_EXCEPTIONS, 37],
-    [wordlists.WORDINESS, 18], [wordlists.HEDGES, 12], [wordlists.FILLER_OPENINGS, 3], [wordlists.SIMPLER, 12],
-    [wordlists.TODO_PATTERNS, 6],
+    [wordiness.WORDINESS, 18], [hedges.HEDGES, 12], [filler.FILLER_OPENINGS, 3], [simpler.SIMPLER, 12],
+    [todo.TODO_PATTERNS, 6],
     [split.SPLIT_BLOCKERS, 24], [split.REPORTING_WORDS, 53], [opening.OPENING_BLOCKERS, 12],
   ];
   for (const [list, size] of sizes) {
@@ -28,7 +32,7 @@ test('word lists hold their stated sizes', () => {
     assert.equal(new Set(list.map((e) => (typeof e === 'string' ? e : e.phrase))).size, size, 'no repeats');
     assert.ok(Object.isFrozen(list));
   }
-  assert.deepEqual(wordlists.WORDINESS.filter((p) => p.replacement === null).map((p) => p.phrase),
+  assert.deepEqual(wordiness.WORDINESS.filter((p) => p.replacement === null).map((p) => p.phrase),
     ['it is important to note that', 'for all intents and purposes', 'in the process of', 'as a matter of fact']);
 });
 

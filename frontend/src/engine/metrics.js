@@ -1,0 +1,69 @@
+// The counts, the four grades, the reading time and the warnings of a pass.
+import { countSyllables } from './syllables.js';
+import { countGraphemes } from './graphemes.js';
+import { ari, fleschKincaid, colemanLiau, smog, displayGrade, shouldSuppressGrade } from './readability.js';
+
+export const WARNING_MESSAGES = Object.freeze({
+  'segmenter-fallback': 'Using fallback sentence segmenter (Intl.Segmenter unavailable).',
+  'non-english': 'Non-English input detected — English scores and word rules suppressed.',
+  'small-sample': 'Too little text for a steady estimate.',
+  'smog-suppressed': 'SMOG suppressed below 30 sentences (conservative product choice).',
+});
+
+const LETTER_RE = /\p{L}/u;
+
+function readingTime(words, config) {
+  const wpm = typeof config.readingWpm === 'number' && config.readingWpm > 0 ? config.readingWpm : 200;
+  const minutes = words / wpm;
+  return minutes < 1 ? '<1 min' : `${Math.max(1, Math.floor(minutes + 0.5))} min`;
+}
+
+// AnalysisMetrics of a pass. Syllables are counted once per distinct word.
+export function passMetrics(pass) {
+  const W = pass.eligibleTokens.length;
+  const S = pass.proseSentences.length;
+  const C = pass.eligibleChars;
+  const syllablesOf = new Map();
+  let Y = 0;
+  let P = 0;
+  for (const token of pass.eligibleTokens) {
+    let syllables = syllablesOf.get(token.text);
+    if (syllables === undefined) {
+      syllables = countSyllables(token.text);
+      syllablesOf.set(token.text, syllables);
+    }
+    Y += syllables;
+    if (syllables >= 3) P += 1;
+  }
+  // Eligible tokens hold a letter; of the excluded ones, those that do count too.
+  let totalWords = W;
+  for (const token of pass.tokens) if (token.excluded && LETTER_RE.test(token.text)) totalWords += 1;
+  const rawAri = ari(W, S, C);
+  const gradeSuppressed = shouldSuppressGrade(W, S);
+  const provisionalGrade = displayGrade(rawAri);
+  return {
+    totalWords,
+    eligibleWords: W,
+    proseSentences: S,
+    rawAri,
+    rawFk: fleschKincaid(W, S, Y),
+    rawCl: colemanLiau(W, S, C),
+    rawSmog: smog(S, P),
+    grade: gradeSuppressed ? null : provisionalGrade,
+    gradeSuppressed,
+    provisionalGrade,
+    readingTime: readingTime(W, pass.config),
+    charCount: countGraphemes(pass.text),
+    language: pass.language,
+  };
+}
+
+export function passWarnings(pass, metrics) {
+  const warnings = [];
+  const warn = (code) => warnings.push({ code, message: WARNING_MESSAGES[code] });
+  if (pass.document.segmentation.usedFallback) warn('segmenter-fallback');
+  if (!pass.english) warn('non-english');
+  if (metrics.gradeSuppressed) warn('small-sample');
+  if (typeof metrics.rawSmog === 'number' && metrics.proseSentences < 30) warn('smog-suppressed');
+  return warnings;
+}
