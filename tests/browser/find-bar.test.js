@@ -82,8 +82,12 @@ describe('find bar', () => {
     await countIs(page, '1 of 1000+');
     await page.keyboard.press('Shift+Enter');
     assert.deepEqual([(await bar(page)).count, (await bar(page)).selection], ['1000 of 1000+', [2997, 2999]]);
+    // The editor scrolls to the match and back.
+    const scrolled = () => page.evaluate(() => document.getElementById('editor').scrollTop);
+    assert.ok(await scrolled() > 0);
     await page.keyboard.press('Enter');
     assert.equal((await bar(page)).count, '1 of 1000+');
+    assert.equal(await scrolled(), 0);
     // The buttons step too, and hand the focus to the editor.
     await page.click('#findPrev');
     assert.deepEqual([(await bar(page)).count, (await bar(page)).focus], ['1000 of 1000+', 'editor']);
