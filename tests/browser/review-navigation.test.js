@@ -159,3 +159,25 @@ test('a passage near the bottom is scrolled above the floating inspector', async
   assert.ok(place.top > place.mastheadBottom && place.bottom < place.panelTop, JSON.stringify(place));
   await page.close();
 });
+
+test('an offset without a mark is measured in the mirror and put at 35 % of the editor\'s height', async () => {
+  const lines = Array.from({ length: 300 }, (_, i) => `Line ${i} holds words enough to wrap on a narrow editor now and then.`);
+  const page = await reviewing(lines.join('\n'));
+  await page.evaluate(() => window.__quorvel.setReview('write'));
+  const placed = await page.evaluate(() => {
+    const editor = document.getElementById('editor');
+    Object.assign(editor.style, { minHeight: '0', height: '300px', width: '420px' });
+    const at = editor.value.indexOf('Line 200 ');
+    window.__quorvel.scrollToOffset(at);
+    // Where the offset lies in the backdrop's plain copy, which wraps as the editor does.
+    const backdrop = document.getElementById('backdrop');
+    const range = document.createRange();
+    range.setStart(backdrop.firstChild, at);
+    const line = range.getClientRects()[0].top - backdrop.getBoundingClientRect().top + backdrop.scrollTop;
+    return { wanted: line - 0.35 * editor.clientHeight, scrollTop: editor.scrollTop, synced: backdrop.scrollTop === editor.scrollTop };
+  });
+  assert.ok(placed.wanted > 1000, 'far down the text');
+  assert.ok(Math.abs(placed.scrollTop - placed.wanted) <= 1, JSON.stringify(placed));
+  assert.equal(placed.synced, true);
+  await page.close();
+});

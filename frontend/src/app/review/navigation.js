@@ -21,7 +21,7 @@ function renderNotes() {
 // Makes the note at `index` of the shown list active; the caret stays.
 export function highlightNote(index) {
   const note = currentNotes()[index];
-  if (!note) return;
+  if (!note || (note === inspector.activeNote && index === inspector.selectedIssue)) return;
   inspector.activeNote = note;
   inspector.selectedIssue = index;
   renderNotes();
@@ -35,7 +35,8 @@ export function selectIssue(index) {
   inspector.selectedIssue = index;
   renderNotes();
   const editor = byId("editor");
-  editor.focus();
+  // The passage is scrolled into view below, clear of what covers it.
+  editor.focus({ preventScroll: true });
   editor.setSelectionRange(note.from, note.to);
   scrollToOffset(note.from);
   rememberWorkspace();
@@ -50,7 +51,7 @@ export function stepIssue(direction) {
   const index = (((from + direction) % length) + length) % length;
   closeFindings();
   selectIssue(index);
-  byId("issues").focus();
+  byId("issues").focus({ preventScroll: true });
 }
 
 // After a click has settled: the first shown note whose passage holds the

@@ -17,7 +17,7 @@ function goToHeading(heading) {
     byId("readingPreview").focus();
   } else {
     const editor = byId("editor");
-    editor.focus();
+    editor.focus({ preventScroll: true });
     editor.setSelectionRange(heading.from, heading.to);
     scrollToOffset(heading.from);
   }

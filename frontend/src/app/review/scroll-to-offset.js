@@ -57,6 +57,24 @@ export function measureOffset(editor, offset) {
   }
 }
 
+// The active note's mark in the backdrop, when the note starts at `offset`.
+function markAt(offset) {
+  const note = inspector.activeNote;
+  const mark = byId("backdrop").querySelector('.active-mark');
+  return mark && note && note.from === offset ? mark : null;
+}
+
+// The backdrop lays the text out exactly as the editor does; when it holds
+// the mark at this offset, the mark's place is the measurement, and the
+// text is not laid out a second time in the mirror.
+function offsetTop(editor, offset) {
+  const mark = markAt(offset);
+  const first = mark && mark.getClientRects()[0];
+  if (!first) return measureOffset(editor, offset);
+  const backdrop = byId("backdrop");
+  return first.top - backdrop.getBoundingClientRect().top + backdrop.scrollTop;
+}
+
 function lineHeightOf(editor) {
   const value = parseFloat(getComputedStyle(editor).lineHeight);
   return Number.isFinite(value) ? value : FALLBACK_LINE_HEIGHT;
@@ -75,12 +93,9 @@ function visibleBand() {
 }
 
 function lineBox(editor, offset, position) {
-  const note = inspector.activeNote;
-  const mark = byId("backdrop").querySelector('.active-mark');
-  if (mark && note && note.from === offset) {
-    const first = mark.getClientRects()[0];
-    if (first) return { top: first.top, bottom: first.bottom };
-  }
+  const mark = markAt(offset);
+  const first = mark && mark.getClientRects()[0];
+  if (first) return { top: first.top, bottom: first.bottom };
   const top = editor.getBoundingClientRect().top + position - editor.scrollTop;
   return { top, bottom: top + lineHeightOf(editor) };
 }
@@ -101,7 +116,7 @@ export function scrollToOffset(offset) {
   try {
     const editor = byId("editor");
     const at = Math.max(0, Math.min(Number(offset) || 0, editor.value.length));
-    const position = measureOffset(editor, at);
+    const position = offsetTop(editor, at);
     const room = editor.scrollHeight - editor.clientHeight;
     editor.scrollTop = Math.max(0, Math.min(position - EDITOR_FOCUS_SHARE * editor.clientHeight, room));
     syncScroll();
