@@ -5,6 +5,7 @@
 // `deps`, so the whole of it runs under Node with doubles.
 
 import { edClone } from '../../writer/editorial.js';
+import { wellFormed } from '../../writer/utf16.js';
 import { freshDoc, isTrashed } from '../persist/articles.js';
 import { cutTitle, importedBody, importedTitle, titleOrUntitled } from './library-model.js';
 
@@ -28,11 +29,10 @@ export const LIBRARY_TEXTS = Object.freeze({
 //   started it, if disabling dropped it), libraryStatus(text),
 //   announce(text), notice(text), showTitle(text),
 //   askTitle(current) (the answer, or null when cancelled), showOpenedState();
-// - now() (ISO 8601 text), sanitize(text) (text as it may enter the page).
+// - now() (ISO 8601 text).
 export function createLibraryOps(deps) {
   const { page, persistence, view } = deps;
   const now = deps.now || (() => new Date().toISOString());
-  const sanitize = deps.sanitize || ((text) => text);
   const stopped = () => page.transitioning || page.closePending;
   const profile = () => page.prefs.activeProfile || 'clear';
   const stored = (id) => page.articles.find((article) => article.id === id);
@@ -103,7 +103,7 @@ export function createLibraryOps(deps) {
     if (!entry) return Promise.resolve(false);
     const answer = view.askTitle(entry.title);
     if (answer === null || answer === undefined) return Promise.resolve(false);
-    const title = cutTitle(sanitize(String(answer)));
+    const title = cutTitle(wellFormed(String(answer)));
     return operation(async () => {
       if (!(await deps.leaveArticle())) return null;
       const current = stored(id);
@@ -149,8 +149,9 @@ export function createLibraryOps(deps) {
 
   function importedArticle(name, content) {
     const article = freshDoc(profile(), now());
-    article.body = sanitize(importedBody(content));
-    article.title = importedTitle(sanitize(name));
+    // A lone surrogate would make the host refuse every save of the article.
+    article.body = wellFormed(importedBody(content));
+    article.title = importedTitle(wellFormed(name));
     return article;
   }
 

@@ -239,11 +239,11 @@ describe('renaming and creating', () => {
 });
 
 describe('importing', () => {
-  test('inside the shell the file becomes a stored article, one byte-order mark off and CR LF kept', async () => {
+  test('inside the shell the file becomes a stored article: one byte-order mark off, CR LF kept, a lone surrogate replaced', async () => {
     const { page, ops, saves } = setup();
-    assert.equal(await ops.importArticleContent('Notes.MD', '\uFEFFOne\r\nTwo'), true);
-    assert.deepEqual([saves[0].title, saves[0].body], ['Notes', 'One\r\nTwo']);
-    assert.deepEqual([page.state.id, page.state.body], [saves[0].id, 'One\r\nTwo']);
+    assert.equal(await ops.importArticleContent('Notes.MD', '\uFEFFOne\r\nTwo \uD800'), true);
+    assert.deepEqual([saves[0].title, saves[0].body], ['Notes', 'One\r\nTwo \uFFFD']);
+    assert.deepEqual([page.state.id, page.state.body], [saves[0].id, 'One\r\nTwo \uFFFD']);
   });
 
   test('a failed leave or save keeps the current article; a busy library says so', async () => {
