@@ -87,6 +87,25 @@ describe('the article list', () => {
     await page.close();
   });
 
+  test('a long list comes a page at a time as it scrolls, and the search reaches every article', async () => {
+    const many = Array.from({ length: 120 }, (_, i) => article(`article-${String(i).padStart(3, '0')}`, `Piece ${i}`, `Body ${i}.`,
+      new Date(Date.UTC(2026, 0, 1) + i * 60000).toISOString()));
+    const page = await hostPage({ articles: many });
+    await openArticles(page);
+    const count = () => page.locator('#libraryList button[data-action="open"]').count();
+    assert.equal(await count(), 50);
+    for (const shown of [100, 120]) {
+      await page.locator('#libraryList > li:last-child').scrollIntoViewIfNeeded();
+      await page.waitForFunction((n) => document.querySelectorAll('#libraryList button[data-action="open"]').length === n, shown);
+    }
+    assert.equal(await page.locator('#libraryList > li.library-more').count(), 0);
+    await page.locator('#librarySearch').fill('piece 3');
+    assert.deepEqual((await rows(page)).map((r) => r.label),
+      ['Open Piece 39', 'Open Piece 38', 'Open Piece 37', 'Open Piece 36', 'Open Piece 35', 'Open Piece 34', 'Open Piece 33',
+        'Open Piece 32', 'Open Piece 31', 'Open Piece 30', 'Open Piece 3']);
+    await page.close();
+  });
+
   test('the web page shows the one-draft hint in place of the list', async () => {
     const { page } = await openPage(env.context, env.web.url());
     await ready(page);

@@ -52,20 +52,57 @@ function row(article, trash) {
   return item;
 }
 
+// A long list is put in a page of rows at a time: laying out a thousand
+// rows takes the web view far longer than the writer should wait for the
+// dialog. The next page joins when the end of the list scrolls near.
+const PAGE_ROWS = 50;
+const NEAR_END_PX = 400;
+let pending = { articles: [], trash: false };
+
+const moreMarker = () => byId("libraryList").querySelector(':scope > .library-more');
+
+function appendRows() {
+  const list = byId("libraryList");
+  const marker = moreMarker();
+  if (marker) marker.remove();
+  const batch = pending.articles.splice(0, PAGE_ROWS);
+  list.append(...batch.map((article) => row(article, pending.trash)));
+  if (pending.articles.length === 0) return;
+  const more = document.createElement('li');
+  more.className = 'library-more';
+  more.setAttribute('aria-hidden', 'true');
+  list.append(more);
+}
+
+function nearEnd() {
+  const marker = moreMarker();
+  const dialog = byId("workspaceDialog");
+  if (!marker || !dialog.open) return false;
+  return marker.getBoundingClientRect().top <= dialog.getBoundingClientRect().bottom + NEAR_END_PX;
+}
+
+function fillToEnd() {
+  while (nearEnd()) appendRows();
+}
+
 // Rebuilds the list from `page.articles`; nothing before the library is loaded.
 export function renderLibrary() {
   if (page.libraryReady !== true) return;
   const list = byId("libraryList");
   const trash = byId("libraryTrash").checked;
   const rows = libraryRows(page.articles, { query: byId("librarySearch").value, trash });
-  const items = rows.map((article) => row(article, trash));
-  if (items.length === 0) {
+  pending = { articles: rows, trash };
+  list.replaceChildren();
+  if (rows.length === 0) {
     const empty = document.createElement('li');
     empty.className = 'library-empty muted';
     empty.textContent = emptyListText(trash);
-    items.push(empty);
+    list.append(empty);
+    return;
   }
-  list.replaceChildren(...items);
+  appendRows();
+  // A list shorter than the dialog cannot be scrolled to ask for more.
+  requestAnimationFrame(fillToEnd);
 }
 
 // tab: "articles" or "outline".
@@ -98,6 +135,7 @@ function onListClick(event) {
 export function wireLibraryPanel(handlers) {
   actions = { ...actions, ...handlers };
   byId("libraryList").addEventListener('click', onListClick);
+  byId("workspaceDialog").addEventListener('scroll', fillToEnd, { passive: true });
   byId("librarySearch").addEventListener('input', renderLibrary);
   byId("libraryTrash").addEventListener('change', renderLibrary);
   byId("libraryNew").addEventListener('click', () => actions.create());
