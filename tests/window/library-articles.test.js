@@ -1,0 +1,159 @@
+// Several articles in the real window, by real keys and clicks: write A,
+// make B from the More menu's New article, go back to A from the article
+// list, and each article file holds its own text; search, rename, trash and
+// restore reach the files too; after a restart the list shows them all.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { findWindow, startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+
+// One home and library for both runs.
+const home = mkdtempSync(join(tmpdir(), 'quorvel-library-'));
+const library = join(home, 'library');
+mkdirSync(library);
+const env = {
+  HOME: home,
+  XDG_CONFIG_HOME: join(home, 'config'),
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_CACHE_HOME: join(home, 'cache'),
+  MESA_SHADER_CACHE_DISABLE: 'true',
+};
+let host = null;
+let window = null;
+
+after(async () => {
+  if (host) await host.stop();
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+});
+
+const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
+
+async function until(check, what) {
+  const end = Date.now() + LIMIT_MS;
+  let last;
+  for (;;) {
+    last = await check();
+    if (last === true) return;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms (last: ${JSON.stringify(last)})`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+const pageHas = (expression, what) => until(() => host.evaluate(`return Boolean(${expression});`), what);
+
+// Every stored article, by id, as its file holds it.
+function storedArticles() {
+  const folder = join(library, 'articles');
+  if (!existsSync(folder)) return {};
+  const found = {};
+  for (const name of readdirSync(folder).filter((n) => /^article-[0-9a-f-]+\.json$/.test(n))) {
+    try {
+      const doc = JSON.parse(readFileSync(join(folder, name), 'utf8'));
+      found[doc.id] = doc;
+    } catch {
+      // being replaced right now; read again on the next round
+    }
+  }
+  return found;
+}
+const bodies = () => Object.values(storedArticles()).map((doc) => doc.body).sort();
+
+async function start() {
+  host = await startHost({ args: ['--folder', library], env });
+  await host.loaded();
+  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  window = await findWindow(host.display);
+  await xdotool('windowfocus', '--sync', window);
+}
+
+// A real click in the middle of the element. The web view fills the window
+// below the menu bar, so the page's origin is where its size says.
+async function click(selector) {
+  const [x, y, width, height] = await host.evaluate(`const el = document.querySelector(${JSON.stringify(selector)});
+    el.scrollIntoView({ block: 'nearest' });
+    const r = el.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2, window.innerWidth, window.innerHeight];`);
+  const { stdout } = await xdotool('getwindowgeometry', window);
+  const [, outerWidth, outerHeight] = stdout.match(/Geometry: (\d+)x(\d+)/).map(Number);
+  const left = Math.round(outerWidth - width + x);
+  const top = Math.round(outerHeight - height + y);
+  await xdotool('mousemove', '--window', window, String(left), String(top), 'click', '1');
+}
+
+const type = (text) => xdotool('type', '--delay', '15', text);
+const openButton = (label) => `button[aria-label=${JSON.stringify(`Open ${label}`)}]`;
+const open = (label) => `#libraryList ${openButton(label)}`;
+const actionsOf = (label) => `#libraryList li:has(${openButton(label)}) summary`;
+const actionIn = (label, action) => `#libraryList li:has(${openButton(label)}) button[data-action="${action}"]`;
+
+async function openArticles() {
+  await click('#openArticles');
+  await pageHas("document.querySelector('#workspaceDialog').open && document.activeElement.id === 'librarySearch'", 'the article list');
+}
+
+test('A, then B from New, then A again from the list: each file keeps its own text, and a restart lists both', async () => {
+  await start();
+  await click('#editor');
+  await type('Article A words.');
+  await until(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words.']) || bodies(), 'A on disk');
+
+  await click('#moreMenu > summary');
+  await click('#btnNew');
+  await pageHas("document.activeElement.id === 'docTitle' && document.querySelector('#editor').value === ''", 'the new article');
+  await type('Second');
+  await click('#editor');
+  await type('Article B words.');
+  const both = JSON.stringify(['Article A words.', 'Article B words.']);
+  await until(() => JSON.stringify(bodies()) === both || bodies(), 'B on disk beside A');
+  const titles = () => Object.values(storedArticles()).map((doc) => doc.title).sort();
+  await until(() => JSON.stringify(titles()) === JSON.stringify(['', 'Second']) || titles(), "B's title on disk");
+
+  await openArticles();
+  await click(open('Untitled'));
+  await pageHas("document.querySelector('#editor').value === 'Article A words.' && document.activeElement.id === 'editor'", 'A back in the editor');
+  await xdotool('key', 'ctrl+End');
+  await type(' More for A.');
+  await until(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words. More for A.', 'Article B words.']) || bodies(),
+    'the two files after switching back');
+
+  host.child.kill('SIGKILL');
+  await host.stop();
+  host = null;
+  await start();
+  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'Article A words. More for A.');
+  await openArticles();
+  const listed = await host.evaluate("return [...document.querySelectorAll('#libraryList button[data-action=\"open\"]')].map((b) => b.getAttribute('aria-label'));");
+  assert.deepEqual(listed.sort(), ['Open Second', 'Open Untitled']);
+});
+
+test('search finds B, rename, trash and restore reach its file', async () => {
+  await click('#librarySearch');
+  await type('SEC');
+  await pageHas("document.querySelectorAll('#libraryList button[data-action=\"open\"]').length === 1", 'one match');
+  await host.request('answer-questions', { prompt: 'Renamed B' });
+  await click(actionsOf('Second'));
+  await click(actionIn('Second', 'rename'));
+  const b = () => Object.values(storedArticles()).find((doc) => doc.body === 'Article B words.');
+  await until(() => b().title === 'Renamed B' || b().title, 'the new title on disk');
+  // The search still reads "SEC": the renamed article no longer matches.
+  await pageHas("document.querySelector('#libraryList').textContent === 'No matching articles. Create one to start writing.'", 'the list after renaming');
+  await host.evaluate("const s = document.querySelector('#librarySearch'); s.value = ''; s.dispatchEvent(new Event('input')); return true;");
+
+  await click(actionsOf('Renamed B'));
+  await click(actionIn('Renamed B', 'trash'));
+  await until(() => typeof b().trashedAt === 'string' || b().trashedAt, 'the trash time on disk');
+  await pageHas("document.activeElement.id === 'libraryTrash'", 'focus on Show trash');
+  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'Article A words. More for A.');
+  await xdotool('key', 'space');
+  await pageHas(`document.querySelector(${JSON.stringify(open('Renamed B'))})`, 'the trash view');
+  await click(actionsOf('Renamed B'));
+  await click(actionIn('Renamed B', 'restore'));
+  await until(() => b().trashedAt === null || b().trashedAt, 'the restored article on disk');
+  assert.equal(await host.evaluate("return document.querySelector('#libraryStatus').textContent;"), 'Article restored.');
+});
