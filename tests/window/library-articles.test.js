@@ -90,6 +90,12 @@ const type = (text) => xdotool('type', '--delay', '15', text);
 const openButton = (label) => `button[aria-label=${JSON.stringify(`Open ${label}`)}]`;
 const open = (label) => `#libraryList ${openButton(label)}`;
 const actionsOf = (label) => `#libraryList li:has(${openButton(label)}) summary`;
+// Opens an article's Actions menu; the click is the web view's to take in
+// before its buttons can be found where they are drawn.
+async function openActions(label) {
+  await click(actionsOf(label));
+  await pageHas(`document.querySelector(${JSON.stringify(`#libraryList li:has(${openButton(label)}) details`)}).open`, `the actions of ${label}`);
+}
 const actionIn = (label, action) => `#libraryList li:has(${openButton(label)}) button[data-action="${action}"]`;
 
 async function openArticles() {
@@ -104,6 +110,7 @@ test('A, then B from New, then A again from the list: each file keeps its own te
   await until(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words.']) || bodies(), 'A on disk');
 
   await click('#moreMenu > summary');
+  await pageHas("document.querySelector('#moreMenu').open", 'the open More menu');
   await click('#btnNew');
   await pageHas("document.activeElement.id === 'docTitle' && document.querySelector('#editor').value === ''", 'the new article');
   await type('Second');
@@ -116,7 +123,10 @@ test('A, then B from New, then A again from the list: each file keeps its own te
 
   await openArticles();
   await click(open('Untitled'));
-  await pageHas("document.querySelector('#editor').value === 'Article A words.' && document.activeElement.id === 'editor'", 'A back in the editor');
+  await until(async () => {
+    const seen = await host.evaluate("return [document.querySelector('#editor').value, document.activeElement.id, document.querySelector('#workspaceDialog').open, document.querySelector('#leaveDialog').open, document.querySelector('#statusSave').textContent];");
+    return (seen[0] === 'Article A words.' && seen[1] === 'editor') || seen;
+  }, 'A back in the editor');
   await xdotool('key', 'ctrl+End');
   await type(' More for A.');
   await until(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words. More for A.', 'Article B words.']) || bodies(),
@@ -137,7 +147,7 @@ test('search finds B, rename, trash and restore reach its file', async () => {
   await type('SEC');
   await pageHas("document.querySelectorAll('#libraryList button[data-action=\"open\"]').length === 1", 'one match');
   await host.request('answer-questions', { prompt: 'Renamed B' });
-  await click(actionsOf('Second'));
+  await openActions('Second');
   await click(actionIn('Second', 'rename'));
   const b = () => Object.values(storedArticles()).find((doc) => doc.body === 'Article B words.');
   await until(() => b().title === 'Renamed B' || b().title, 'the new title on disk');
@@ -145,14 +155,14 @@ test('search finds B, rename, trash and restore reach its file', async () => {
   await pageHas("document.querySelector('#libraryList').textContent === 'No matching articles. Create one to start writing.'", 'the list after renaming');
   await host.evaluate("const s = document.querySelector('#librarySearch'); s.value = ''; s.dispatchEvent(new Event('input')); return true;");
 
-  await click(actionsOf('Renamed B'));
+  await openActions('Renamed B');
   await click(actionIn('Renamed B', 'trash'));
   await until(() => typeof b().trashedAt === 'string' || b().trashedAt, 'the trash time on disk');
   await pageHas("document.activeElement.id === 'libraryTrash'", 'focus on Show trash');
   assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'Article A words. More for A.');
   await xdotool('key', 'space');
   await pageHas(`document.querySelector(${JSON.stringify(open('Renamed B'))})`, 'the trash view');
-  await click(actionsOf('Renamed B'));
+  await openActions('Renamed B');
   await click(actionIn('Renamed B', 'restore'));
   await until(() => b().trashedAt === null || b().trashedAt, 'the restored article on disk');
   assert.equal(await host.evaluate("return document.querySelector('#libraryStatus').textContent;"), 'Article restored.');
