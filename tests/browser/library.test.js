@@ -135,6 +135,7 @@ describe('changing the library', () => {
     const [renamed] = await saves(page);
     assert.deepEqual([renamed.id, renamed.title], ['article-a', 'r'.repeat(119)]);
     await page.waitForFunction(() => document.querySelector('#docTitle').value.length === 119);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.id), 'article-a');
     assert.equal((await rows(page))[0].label, `Open ${'r'.repeat(119)}`);
     // Cancelling the prompt changes nothing.
     page.once('dialog', (dialog) => dialog.dismiss());

@@ -47,6 +47,11 @@ const view = {
     if (options) options.open = true;
     toggle.focus();
   },
+  focusRow(id) {
+    // The list was built again: the renamed row takes the place of the old.
+    const rowButton = [...byId("libraryList").querySelectorAll('button[data-action="open"]')].find((b) => b.dataset.id === id);
+    (rowButton || byId("librarySearch")).focus();
+  },
   focused: () => document.activeElement,
   refocus(element) {
     const active = document.activeElement;

@@ -24,7 +24,7 @@ export const LIBRARY_TEXTS = Object.freeze({
 // - leaveArticle() (promise of boolean), loadDocIntoUI(), setWorkspaceBusy(busy);
 // - view: setReview(view, remember), restoreWorkspace(), runAnalysis(),
 //   renderLibrary(), closeArticles(), focusOpened(), focusTitle(),
-//   focusTrashToggle(), focused() and refocus(element) (an operation that
+//   focusTrashToggle(), focusRow(id) (its row's open button), focused() and refocus(element) (an operation that
 //   ends without its own focus move gives the focus back to the control that
 //   started it, if disabling dropped it), libraryStatus(text),
 //   announce(text), notice(text), showTitle(text),
@@ -115,7 +115,7 @@ export function createLibraryOps(deps) {
         view.showTitle(title);
       }
       view.renderLibrary();
-      return null;
+      return () => view.focusRow(id);
     });
   }
 

@@ -57,7 +57,7 @@ function setup({ save, answers = [], prefs = {}, hostMode = true, titles = [], d
   const view = {
     setReview: record('setReview'), restoreWorkspace: record('restoreWorkspace'), runAnalysis: record('runAnalysis'),
     renderLibrary: record('renderLibrary'), closeArticles: record('closeArticles'), focusOpened: record('focusOpened'),
-    focusTitle: record('focusTitle'), focusTrashToggle: record('focusTrashToggle'), focused: () => null, refocus() {},
+    focusTitle: record('focusTitle'), focusTrashToggle: record('focusTrashToggle'), focusRow: record('focusRow'), focused: () => null, refocus() {},
     libraryStatus: (t) => { seen.libraryStatus = t; }, announce: (t) => { seen.announce = t; }, notice: (t) => { seen.notice = t; },
     showTitle: record('showTitle'), askTitle: () => titles.shift(), showOpenedState: record('showOpenedState'),
   };
