@@ -1,11 +1,12 @@
 // Several articles in the real window, by real keys and clicks: write A,
 // make B from the More menu's New article, go back to A from the article
 // list, and each article file holds its own text; search, rename, trash and
-// restore reach the files too; after a restart the list shows them all.
+// restore reach the files too; after a restart the list shows them all; an
+// imported file becomes an article of its own.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -18,6 +19,9 @@ const LIMIT_MS = 30000;
 const home = mkdtempSync(join(tmpdir(), 'quorvel-library-'));
 const library = join(home, 'library');
 mkdirSync(library);
+// What the scripted open dialog picks for "Import article…".
+const imported = join(home, 'Field Notes.MD');
+writeFileSync(imported, '\uFEFFFirst line.\r\nSecond line.');
 const env = {
   HOME: home,
   XDG_CONFIG_HOME: join(home, 'config'),
@@ -65,7 +69,7 @@ function storedArticles() {
 const bodies = () => Object.values(storedArticles()).map((doc) => doc.body).sort();
 
 async function start() {
-  host = await startHost({ args: ['--folder', library], env });
+  host = await startHost({ args: ['--folder', library, '--open-file', imported], env });
   await host.loaded();
   await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
   window = await findWindow(host.display);
@@ -166,4 +170,17 @@ test('search finds B, rename, trash and restore reach its file', async () => {
   await click(actionIn('Renamed B', 'restore'));
   await until(() => b().trashedAt === null || b().trashedAt, 'the restored article on disk');
   assert.equal(await host.evaluate("return document.querySelector('#libraryStatus').textContent;"), 'Article restored.');
+});
+
+test("Import article… through the window's open dialog stores the file as a new article, CR LF kept", async () => {
+  await click('#workspaceDialog button[data-close]');
+  await pageHas("!document.querySelector('#workspaceDialog').open", 'the closed article list');
+  await click('#moreMenu > summary');
+  await pageHas("document.querySelector('#moreMenu').open", 'the open More menu');
+  await click('#btnOpen');
+  await pageHas("document.querySelector('#docTitle').value === 'Field Notes' && document.querySelector('#statusSave').textContent === 'Saved'", 'the imported article');
+  const stored = Object.values(storedArticles()).find((doc) => doc.title === 'Field Notes');
+  assert.equal(stored.body, 'First line.\r\nSecond line.');
+  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'First line.\nSecond line.');
+  assert.equal(Object.keys(storedArticles()).length, 3);
 });
