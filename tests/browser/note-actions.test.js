@@ -167,3 +167,48 @@ test('a keep beside an emoji is saved', async () => {
   assert.doesNotMatch(JSON.stringify(anchor), /\\ud[89a-f]/);
   await page.close();
 });
+
+// A proofreader that finds "teh" wherever it is not a voice word.
+function proofreaderDouble() {
+  window.QuorvelProofreader = {
+    check(request) {
+      const from = request.text.indexOf('teh');
+      const allowed = request.personalWords.some((w) => w.toLowerCase() === 'teh');
+      return Promise.resolve(from === -1 || allowed ? [] : [{
+        ruleId: 'linter:SpellCheck', category: 'spelling', from, to: from + 3, exactText: 'teh',
+        explanation: 'Possible spelling mistake.', fix: { replacement: 'the', replacements: ['the'] },
+      }]);
+    },
+    reset() {},
+  };
+}
+
+test('Allow word adds the word once and checks again; at 300 voice words a new one is refused', async () => {
+  const proofreading = async (page) => {
+    await page.evaluate(() => {
+      Object.assign(window.__quorvel.page.prefs, { spelling: true, grammar: true });
+      const select = document.getElementById('reviewerSel');
+      select.value = 'proofread';
+      select.dispatchEvent(new Event('change'));
+    });
+    await analysed(page, () => window.__quorvel.runAnalysis());
+  };
+  const allow = () => [...document.querySelectorAll('#issues .note-actions button')]
+    .find((b) => b.textContent === 'Allow word throughout article').click();
+  let page = await openReviewing(env, article('Read teh words.', { personalWords: ['alpha', 'alpha'] }), undefined, [proofreaderDouble]);
+  await proofreading(page);
+  assert.equal((await shown(page)).excerpt, 'teh');
+  await analysed(page, allow);
+  assert.equal((await shown(page)).excerpt, undefined, 'the next pass leaves the word alone');
+  assert.deepEqual((await stateOf(page)).personalWords, ['alpha', 'teh']);
+  assert.equal(await page.inputValue('#personalWords'), 'alpha, teh');
+  await page.close();
+
+  const full = Array.from({ length: 300 }, (_, i) => `word${i}`);
+  page = await openReviewing(env, article('Read teh words.', { personalWords: full }), undefined, [proofreaderDouble]);
+  await proofreading(page);
+  await page.evaluate(allow);
+  assert.equal((await shown(page)).notice, 'Your article already has 300 voice words. Edit the list in Settings → Review before adding another.');
+  assert.equal((await stateOf(page)).personalWords.length, 300);
+  await page.close();
+});

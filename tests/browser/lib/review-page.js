@@ -27,10 +27,12 @@ export async function analysed(page, action) {
   });
 }
 
-// env: from useBrowser with the app harness as `server`.
-export async function openReviewing(env, record, viewport) {
+// env: from useBrowser with the app harness as `server`; init: scripts run
+// before the page's own.
+export async function openReviewing(env, record, viewport, init = []) {
   const page = await env.context.newPage();
   if (viewport) await page.setViewportSize(viewport);
+  for (const script of init) await page.addInitScript(script);
   await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
   await page.evaluate((r) => {
