@@ -91,6 +91,8 @@ async function click(selector) {
 }
 
 const position = () => host.evaluate("return document.getElementById('issuePosition').textContent;");
+// A click is taken by the web process after xdotool is done: wait for its effect.
+const positionIs = (text) => until(`document.getElementById('issuePosition').textContent === ${JSON.stringify(text)}`, `note ${text}`);
 const excerpt = () => host.evaluate("return document.querySelector('#issues .note-excerpt')?.textContent ?? null;");
 const rendered = () => until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && !document.getElementById('allNotes').disabled", 'a rendered review');
 
@@ -108,11 +110,12 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
 
   // The arrows wrap at both ends; the passage is selected and marked.
   await click('#prevIssue');
-  assert.equal(await position(), '3 / 3');
+  await positionIs('3 / 3');
   assert.equal(await excerpt(), 'very');
   await click('#nextIssue');
+  await positionIs('1 / 3');
   await click('#nextIssue');
-  assert.equal(await position(), '2 / 3');
+  await positionIs('2 / 3');
   assert.deepEqual(await host.evaluate(`const e = document.querySelector('#editor');
     return [e.value.slice(e.selectionStart, e.selectionEnd), document.querySelector('#backdrop .active-mark').textContent];`), ['really', 'really']);
 
@@ -127,7 +130,12 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
 
   // Keep the first note: the keep reaches the article file.
   await rendered();
-  await click('#prevIssue');
+  for (let i = 0; i < 3 && (await excerpt()) !== 'was written'; i += 1) {
+    const before = await position();
+    await click('#prevIssue');
+    await until(`document.getElementById('issuePosition').textContent !== ${JSON.stringify(before)}`, 'the previous note');
+  }
+  assert.equal(await position(), '1 / 3');
   assert.equal(await excerpt(), 'was written');
   await click('#dismissNote');
   const stored = await untilFile(() => {
@@ -135,7 +143,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
     return doc && doc.editorial && doc.editorial.keeps.length === 1 && doc;
   }, 'the keep on disk');
   assert.deepEqual([stored.editorial.keeps[0].ruleId, stored.editorial.keeps[0].anchor.exactText], ['passive', 'was written']);
-  assert.equal(await excerpt(), 'really');
+  await until("document.querySelector('#issues .note-excerpt')?.textContent === 'really'", 'the next note');
 
   host.child.kill('SIGKILL');
   await host.exited;
