@@ -58,74 +58,27 @@ struct StoredArticle {
   std::string bytes;  // the file as read, for the newest backup
 };
 
-std::optional<StoredArticle> read_stored_article(const fs::path& path) {
-  Result<std::string> bytes = read_utf8_file(path);
-  if (!bytes) return std::nullopt;
-  Result<json> document = parse_json(*bytes);
-  if (!document || !check_article_header(*document)) return std::nullopt;
-  return StoredArticle{std::move(document).value(), std::move(bytes).value()};
+// The document in `bytes`, or why it is not a usable article.
+Result<json> parse_article(const std::string& bytes) {
+  if (!is_valid_utf8(bytes)) return Failure{"Not valid UTF-8 text", EILSEQ};
+  Result<json> document = parse_json(bytes);
+  if (!document) return document;
+  if (Result<std::string> id = check_article_header(*document); !id) return id.failure();
+  return document;
 }
 
-// Lets write_file_atomic write and flush its temporary file but holds its
-// rename back, so that several files can be staged and then renamed in an
-// order of our choosing.
-class DeferredRenames final : public SystemCalls {
- public:
-  explicit DeferredRenames(SystemCalls& inner) : inner_(inner) {}
-
-  int open(const char* path, int flags, mode_t mode) override { return inner_.open(path, flags, mode); }
-  ssize_t write(int fd, const void* data, std::size_t size) override { return inner_.write(fd, data, size); }
-  int fsync(int fd) override { return inner_.fsync(fd); }
-  int close(int fd) override { return inner_.close(fd); }
-  int unlink(const char* path) override { return inner_.unlink(path); }
-  int rename(const char* from, const char* to) override {
-    pending_.push_back(Staged{from, to});
-    return 0;
-  }
-
-  // Renames the staged file `index` over its target.
-  Status rename_staged(std::size_t index) {
-    auto& [from, to, renamed] = pending_[index];
-    if (inner_.rename(from.c_str(), to.c_str()) != 0) return os_failure(errno);
-    renamed = true;
-    return {};
-  }
-  std::size_t staged_count() const { return pending_.size(); }
-
-  // Removes the temporary files that were not renamed; best effort, so a
-  // full disk does not keep the dead copies.
-  void discard_unrenamed() {
-    for (const auto& [from, to, renamed] : pending_) {
-      if (!renamed) inner_.unlink(from.c_str());
-    }
-  }
-
-  // The folder is flushed once, after the last rename.
-  Status sync_folder(const fs::path& folder);
-
- private:
-  struct Staged {
-    std::string from, to;
-    bool renamed = false;
-  };
-  SystemCalls& inner_;
-  std::vector<Staged> pending_;
-};
-
-Status DeferredRenames::sync_folder(const fs::path& folder) {
-  int fd = -1;
-  do fd = inner_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return os_failure(errno);
-  int rc = 0;
-  do rc = inner_.fsync(fd);
-  while (rc != 0 && errno == EINTR);
-  const int err = errno;
-  inner_.close(fd);
-  // EINVAL: the file system cannot flush folders; the files are in place.
-  if (rc != 0 && err != EINVAL) return os_failure(err);
-  return {};
+// The article at `path`, or why there is none (a missing file fails with
+// os_error ENOENT).
+Result<json> read_article_candidate(const fs::path& path, SystemCalls& sys, Links links) {
+  Result<std::string> bytes = read_regular_file(path, sys, links);
+  if (!bytes) return bytes.failure();
+  return parse_article(*bytes);
 }
+
+// A backup slot is read without following links: a slot that is a link is
+// taken as empty, so its target is neither read nor copied, and the rename
+// that fills the slot replaces the link itself.
+Links backup_links(int backup) { return backup == 0 ? Links::follow : Links::refuse; }
 
 // The backups after this save: the current file first, then the older
 // versions, with a version equal to the one before it dropped. For distinct
@@ -134,14 +87,16 @@ Status DeferredRenames::sync_folder(const fs::path& folder) {
 // distinct versions instead of shifting copies of one version down.
 Result<std::vector<std::string>> rotated_backups(const fs::path& articles, const std::string& id,
                                                  const std::string& current,
-                                                 std::vector<std::optional<std::string>>& existing) {
+                                                 std::vector<std::optional<std::string>>& existing,
+                                                 SystemCalls& sys) {
   std::vector<std::string> chain{current};
   existing.assign(kArticleBackupCount + 1, std::nullopt);
   for (int n = 1; n <= kArticleBackupCount; ++n) {
-    const fs::path path = article_file_path(articles, id, n);
-    if (!exists_following_links(path)) continue;  // a backup that cannot be looked at counts as absent
-    Result<std::string> bytes = read_regular_file(path);
-    if (!bytes) return bytes.failure();
+    Result<std::string> bytes = read_regular_file(article_file_path(articles, id, n), sys, backup_links(n));
+    if (!bytes) {
+      if (bytes.os_error() == ENOENT || bytes.os_error() == ELOOP) continue;
+      return bytes.failure();
+    }
     existing[n] = *bytes;
     if (*bytes != chain.back()) chain.push_back(std::move(bytes).value());
   }
@@ -150,54 +105,59 @@ Result<std::vector<std::string>> rotated_backups(const fs::path& articles, const
 }
 
 // Writes and flushes the new file, then stages every backup that changes,
-// then renames: backups oldest first, the article last. A failure before the
-// renames changes nothing; a failed rename leaves the article at its previous
-// version and every backup holding a whole version, none lost but the oldest.
+// then renames: backups oldest first, the article last, and flushes the
+// folder once. A failure before the renames changes nothing; a failed
+// rename leaves the article at its previous version and every backup
+// holding a whole version, none lost but the oldest.
 Status write_with_backups(const fs::path& articles, const std::string& id, std::string_view new_bytes,
                           const std::optional<StoredArticle>& stored, SystemCalls& sys) {
-  DeferredRenames staged(sys);
-  auto stage_all = [&]() -> Status {
-    if (Status s = write_file_atomic(article_file_path(articles, id), new_bytes, staged); !s) return s;
-    if (!stored) return {};  // an unusable current file never becomes a backup
+  StagedWrites staged(articles, sys);
+  if (Status s = staged.stage(article_file_path(articles, id), new_bytes); !s) return s;
+  if (stored) {  // an unusable current file never becomes a backup
     std::vector<std::optional<std::string>> existing;
-    Result<std::vector<std::string>> backups = rotated_backups(articles, id, stored->bytes, existing);
+    Result<std::vector<std::string>> backups = rotated_backups(articles, id, stored->bytes, existing, sys);
     if (!backups) return backups.failure();
     for (int n = static_cast<int>(backups->size()); n >= 1; --n) {
       const std::string& bytes = (*backups)[static_cast<std::size_t>(n - 1)];
       if (existing[static_cast<std::size_t>(n)] == bytes) continue;
-      if (Status s = write_file_atomic(article_file_path(articles, id, n), bytes, staged); !s) return s;
+      if (Status s = staged.stage(article_file_path(articles, id, n), bytes); !s) return s;
     }
-    return {};
-  };
-  auto commit = [&]() -> Status {
-    for (std::size_t i = 1; i < staged.staged_count(); ++i) {
-      if (Status s = staged.rename_staged(i); !s) return s;
-    }
-    if (Status s = staged.rename_staged(0); !s) return s;
-    return staged.sync_folder(articles);
-  };
-  Status status = stage_all();
-  if (status) status = commit();
-  if (!status) staged.discard_unrenamed();
-  return status;
+  }
+  for (std::size_t i = 1; i < staged.staged_count(); ++i) {
+    if (Status s = staged.rename(i); !s) return s;
+  }
+  if (Status s = staged.rename(0); !s) return s;
+  return staged.sync_folder();
 }
 
 }  // namespace
 
 std::optional<json> read_article_file(const fs::path& path) {
-  std::optional<StoredArticle> stored = read_stored_article(path);
-  if (!stored) return std::nullopt;
-  return std::move(stored->document);
+  Result<json> document = read_article_candidate(path, real_system_calls(), Links::follow);
+  if (!document) return std::nullopt;
+  return std::move(document).value();
 }
 
 Status save_article(const fs::path& library, const json& document, SystemCalls& sys) {
   Result<std::string> id = check_article_header(document);
   if (!id) return id.failure();
   if (ValidationError error = validate_article_data(document)) return fail(*error);
+  // What could not be loaded again is not saved.
+  if (json_depth(document, kMaxJsonDepth) > kMaxJsonDepth) return fail(std::string(kTooDeepArticleMessage));
   if (Status s = ensure_child_dir(library, kArticlesFolderName); !s) return s;
 
   const fs::path articles = articles_folder(library);
-  std::optional<StoredArticle> stored = read_stored_article(article_file_path(articles, *id));
+  // A current file that exists but cannot be read is neither replaced nor
+  // left out of the backups: the save fails with the system's reason. Only
+  // a file that was read and is no usable article is replaced unrotated.
+  Result<std::string> current = read_regular_file(article_file_path(articles, *id), sys);
+  if (!current && current.os_error() != ENOENT) return current.failure();
+  std::optional<StoredArticle> stored;
+  if (current) {
+    if (Result<json> parsed = parse_article(*current)) {
+      stored = StoredArticle{std::move(parsed).value(), std::move(current).value()};
+    }
+  }
   if (stored) {
     if (ValidationError error = validate_article_data(stored->document)) {
       return fail(*error + std::string(kPreservedOriginalAdvice));
@@ -206,7 +166,7 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
   return write_with_backups(articles, *id, dump_pretty(document), stored, sys);
 }
 
-Result<LibraryContents> load_library(const fs::path& library) {
+Result<LibraryContents> load_library(const fs::path& library, SystemCalls& sys) {
   if (Status s = check_configured_library(library); !s) return s.failure();
   const fs::path articles = articles_folder(library);
   struct stat info {};
@@ -233,12 +193,21 @@ Result<LibraryContents> load_library(const fs::path& library) {
   LibraryContents contents;
   for (const std::string& id : ids) {
     std::optional<json> document;
+    std::string reason;  // of the first candidate that is there and unusable
     int used = 0;
     for (; used <= kArticleBackupCount && !document; ++used) {
-      document = read_article_file(article_file_path(articles, id, used));
+      const fs::path path = article_file_path(articles, id, used);
+      Result<json> candidate = read_article_candidate(path, sys, backup_links(used));
+      if (candidate) {
+        document = std::move(candidate).value();
+      } else if (reason.empty() && candidate.os_error() != ENOENT) {
+        reason = path_display_text(path) + ": " + candidate.error();
+      }
     }
     if (!document) {
-      return fail("Article " + id + " is unreadable and no backup worked. Original files have been preserved.");
+      // The writer can move the named file away and retry.
+      return fail("Article " + id + " is unreadable and no backup worked. Original files have been preserved." +
+                  (reason.empty() ? "" : " " + reason));
     }
     if (document->at("id") != id) return fail("Article " + id + " has mismatched identity");
     if (used > 1) contents.recovered.push_back(id);

@@ -43,7 +43,10 @@ Result<std::string> check_article_header(const json& document);
 std::optional<json> read_article_file(const std::filesystem::path& path);
 
 // Validates the article and writes it, keeping the previous versions as
-// backups. The new file is written and flushed before any backup moves, and
+// backups. A current file that exists but cannot be read fails the save with
+// the system's text; a backup slot that is a link is replaced, its target
+// never read or written; a document nested deeper than a load accepts is
+// refused. The new file is written and flushed before any backup moves, and
 // every backup copy is staged and flushed before any rename, so a failure
 // (a full disk) leaves the article and its backups as they were; a failed
 // rename leaves each file holding a whole version. A version equal to the
@@ -59,6 +62,8 @@ struct LibraryContents {
 
 // Reads every article, falling back to its backups; only reads. Any article
 // without a usable file fails the whole load.
-Result<LibraryContents> load_library(const std::filesystem::path& library);
+// Backups are read without following links. A failure names the first
+// unusable file and why.
+Result<LibraryContents> load_library(const std::filesystem::path& library, SystemCalls& sys = real_system_calls());
 
 }  // namespace quorvel

@@ -2,26 +2,29 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
-#include "library/system_calls.hpp"
 #include "library/text_utf8.hpp"
 
 namespace quorvel {
 
-Result<std::string> read_regular_file(const std::filesystem::path& path) {
+Result<std::string> read_regular_file(const std::filesystem::path& path, SystemCalls& sys, Links links) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (links == Links::refuse) flags |= O_NOFOLLOW;
+  int fd = -1;
+  do fd = sys.open(path.c_str(), flags, 0);
+  while (fd < 0 && errno == EINTR);
   if (fd < 0) return os_failure(errno);
   struct FdCloser {
+    SystemCalls& sys;
     int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
+    ~FdCloser() { sys.close(fd); }
+  } closer{sys, fd};
 
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return os_failure(errno);
+  if (sys.fstat(fd, &info) != 0) return os_failure(errno);
   if (S_ISDIR(info.st_mode)) return os_failure(EISDIR);
   if (!S_ISREG(info.st_mode)) return Failure{"Not a regular file", EINVAL};
 
@@ -29,7 +32,7 @@ Result<std::string> read_regular_file(const std::filesystem::path& path) {
   if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = sys.read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_failure(errno);
@@ -40,8 +43,8 @@ Result<std::string> read_regular_file(const std::filesystem::path& path) {
   return content;
 }
 
-Result<std::string> read_utf8_file(const std::filesystem::path& path) {
-  Result<std::string> bytes = read_regular_file(path);
+Result<std::string> read_utf8_file(const std::filesystem::path& path, SystemCalls& sys, Links links) {
+  Result<std::string> bytes = read_regular_file(path, sys, links);
   if (bytes && !is_valid_utf8(*bytes)) return Failure{"Not valid UTF-8 text", EILSEQ};
   return bytes;
 }

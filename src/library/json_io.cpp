@@ -1,5 +1,6 @@
 #include "library/json_io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -52,20 +53,37 @@ std::string dump_with(const Json& value, int indent) {
 
 }  // namespace
 
-Result<json> parse_json(std::string_view text) {
+Result<json> parse_json(std::string_view text, std::size_t max_depth) {
   // nlohmann skips a byte-order mark on its own; the store's files must not
   // start with one.
   if (text.starts_with("\xEF\xBB\xBF")) {
     return Failure{"parse error at line 1, column 1: byte-order mark is not allowed", EINVAL};
   }
-  if (nesting_depth(text, kMaxJsonDepth) > kMaxJsonDepth) {
-    return Failure{"JSON nesting is deeper than " + std::to_string(kMaxJsonDepth) + " levels", EINVAL};
+  // The reader takes a NUL byte for the end of the text; JSON allows none
+  // outside strings, and inside them only as an escape.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    return Failure{"parse error at byte " + std::to_string(nul + 1) + ": a NUL byte is not allowed", EINVAL};
+  }
+  if (nesting_depth(text, max_depth) > max_depth) {
+    return Failure{"JSON nesting is deeper than " + std::to_string(max_depth) + " levels", EINVAL};
   }
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {
     return Failure{without_exception_tag(e.what()), EINVAL};
   }
+}
+
+std::size_t json_depth(const json& value, std::size_t limit) {
+  if (!value.is_structured()) return 0;
+  std::size_t deepest = 0;
+  if (limit > 0) {
+    for (const json& child : value) {
+      deepest = std::max(deepest, json_depth(child, limit - 1));
+      if (deepest >= limit) break;
+    }
+  }
+  return deepest + 1;
 }
 
 Result<json> read_json_file(const std::filesystem::path& path) {

@@ -23,9 +23,19 @@ using ordered_json = nlohmann::ordered_json;
 // so a hostile document cannot exhaust the stack of whatever walks it.
 inline constexpr std::size_t kMaxJsonDepth = 512;
 
+// What a save refuses because a load would refuse it.
+inline constexpr std::string_view kTooDeepArticleMessage = "Article is nested deeper than 512 levels";
+inline constexpr std::string_view kTooDeepPreferencesMessage = "Preferences are nested deeper than 512 levels";
+
 // Parses one JSON value. Refuses a leading byte-order mark, comments,
-// trailing content and nesting deeper than kMaxJsonDepth.
-Result<json> parse_json(std::string_view text);
+// trailing content, NUL bytes and nesting deeper than kMaxJsonDepth.
+// A reader that wraps documents in an envelope of its own (a page message)
+// passes the cap plus the envelope's levels.
+Result<json> parse_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+
+// The nesting of arrays and objects in `value` as parse_json counts it
+// (a scalar 0, "[]" 1), counted no further than `limit` + 1.
+std::size_t json_depth(const json& value, std::size_t limit = kMaxJsonDepth);
 
 // Reads a regular file as UTF-8 text and parses it with parse_json.
 Result<json> read_json_file(const std::filesystem::path& path);

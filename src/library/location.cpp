@@ -25,20 +25,6 @@ bool is_usable_base(const std::optional<std::string>& value) {
   return value && !value->empty() && fs::path(*value).is_absolute();
 }
 
-// NUL, C0 and C1 controls and DEL: a path holding them was not typed or
-// chosen by the writer, and would reach system calls cut short or garbled.
-bool has_control_characters(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x20 || b == 0x7F) return true;
-    if (b == 0xC2 && i + 1 < utf8.size()) {
-      const auto next = static_cast<unsigned char>(utf8[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 Status create_folder_tree(const fs::path& folder) {

@@ -28,7 +28,7 @@ bool is_draft_document(const json& document) {
 
 std::optional<std::string> draft_name_from_pointer(std::string_view pointer_text) {
   const std::string_view name = trim_unicode_whitespace(pointer_text);
-  if (name.size() < 5 || !name.ends_with(".json")) return std::nullopt;
+  if (name.size() < 5 || !name.ends_with(".json") || has_control_characters(name)) return std::nullopt;
   // A bare name: no folder part. A backslash is refused too, so a pointer
   // written on Windows with a folder part names nothing here either.
   if (name.find('\\') != std::string_view::npos || fs::path(name).filename() != fs::path(name)) {
@@ -51,7 +51,7 @@ LoadedDraft load_current_draft(const fs::path& folder) {
   const std::vector<std::string> candidates = draft_candidates(name);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     std::optional<json> document = read_json_value(folder / candidates[i]);
-    if (document && is_draft_document(*document)) return LoadedDraft{std::move(document), i > 0};
+    if (document && is_draft_document(*document)) return LoadedDraft{std::move(document), i > 0, folder / candidates[i]};
   }
   return {};
 }
@@ -75,6 +75,7 @@ Result<StartupState> load_startup_state(const PathResolver& folders) {
   LoadedDraft draft = load_current_draft(state.location);
   if (!draft.document && !state.needs_folder) draft = load_current_draft(*default_folder);
   state.doc = std::move(draft.document);
+  state.doc_path = std::move(draft.path);
   state.recovered = draft.recovered &&
                     !exists_following_links(articles_folder(state.location) / kMigrationMarkerName);
 
@@ -103,7 +104,9 @@ Status migrate_legacy_draft(const fs::path& library, const StartupState& state, 
     const auto title = article.find("title");
     if (title == article.end() || !title->is_string()) article["title"] = std::string(kRecoveredDraftTitle);
     if (!exists_following_links(article_file_path(articles, kLegacyDraftId))) {
-      if (Status saved = save_article(library, article, sys); !saved) return saved;
+      if (Status saved = save_article(library, article, sys); !saved) {
+        return Failure{saved.error() + ". Legacy draft: " + path_display_text(state.doc_path), saved.os_error()};
+      }
     }
   }
   return write_file_atomic(marker, kMigrationMarkerContent, sys);

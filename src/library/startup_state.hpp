@@ -37,6 +37,7 @@ std::vector<std::string> draft_candidates(std::string_view draft_name);
 struct LoadedDraft {
   std::optional<json> document;
   bool recovered = false;  // the document did not come from the first candidate
+  std::filesystem::path path;  // the file it came from
 };
 
 // The legacy draft of a folder; never fails (unusable files read as absent).
@@ -44,6 +45,7 @@ LoadedDraft load_current_draft(const std::filesystem::path& folder);
 
 struct StartupState {
   std::optional<json> doc;
+  std::filesystem::path doc_path;  // the file the draft came from
   std::optional<json> prefs;
   bool recovered = false;
   bool needs_folder = false;
@@ -59,7 +61,8 @@ Result<StartupState> load_startup_state(const PathResolver& folders);
 ordered_json startup_state_json(const StartupState& state);
 
 // Moves the draft of `state` into the library once (the articles folder must
-// exist), then writes the marker. A failed save leaves the marker unwritten.
+// exist), then writes the marker. A failed save leaves the marker unwritten
+// and names the draft's file after the message, so the writer can move it.
 Status migrate_legacy_draft(const std::filesystem::path& library, const StartupState& state,
                             SystemCalls& sys = real_system_calls());
 

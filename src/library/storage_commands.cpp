@@ -2,6 +2,7 @@
 
 #include "library/article_files.hpp"
 #include "library/atomic_write.hpp"
+#include "library/folder_lock.hpp"
 #include "library/startup_state.hpp"
 #include "library/text_utf8.hpp"
 
@@ -16,6 +17,8 @@ StorageLock& storage_lock() {
 namespace {
 
 Status write_preferences(const fs::path& library, const json& prefs, SystemCalls& sys) {
+  // Start-up reads "prefs.json" with the same cap and would drop it.
+  if (json_depth(prefs, kMaxJsonDepth) > kMaxJsonDepth) return fail(std::string(kTooDeepPreferencesMessage));
   return write_file_atomic(library / kPreferencesName, dump_pretty(prefs), sys);
 }
 
@@ -35,13 +38,16 @@ ordered_json quorvel_load(const StoreContext& ctx) {
 
 ordered_json quorvel_library_load(const StoreContext& ctx) {
   return ctx.lock.run([&]() -> Result<ordered_json> {
-    Result<StartupState> state = load_startup_state(ctx.folders);
-    if (!state) return state.failure();
     Result<fs::path> root = library_root(ctx.folders);
     if (!root) return root.failure();
+    Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
+    if (!held) return held.failure();
+    // Read under the folder lock: the migration decides on what it read.
+    Result<StartupState> state = load_startup_state(ctx.folders);
+    if (!state) return state.failure();
     if (Status s = ensure_child_dir(*root, kArticlesFolderName); !s) return s.failure();
     if (Status s = migrate_legacy_draft(*root, *state, ctx.sys); !s) return s.failure();
-    Result<LibraryContents> contents = load_library(*root);
+    Result<LibraryContents> contents = load_library(*root, ctx.sys);
     if (!contents) return contents.failure();
     ordered_json reply = ordered_json::object();
     reply["articles"] = articles_json(*contents);
@@ -54,7 +60,9 @@ ordered_json quorvel_library_retry(const StoreContext& ctx) {
   return ctx.lock.run([&]() -> Result<ordered_json> {
     Result<fs::path> root = library_root(ctx.folders);
     if (!root) return root.failure();
-    Result<LibraryContents> contents = load_library(*root);
+    Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
+    if (!held) return held.failure();
+    Result<LibraryContents> contents = load_library(*root, ctx.sys);
     if (!contents) return contents.failure();
     ordered_json reply = ordered_json::object();
     reply["articles"] = articles_json(*contents);
@@ -68,6 +76,8 @@ ordered_json quorvel_library_save(const StoreContext& ctx, const json& doc, cons
   return ctx.lock.run([&]() -> Result<ordered_json> {
     Result<fs::path> root = library_root(ctx.folders);
     if (!root) return root.failure();
+    Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
+    if (!held) return held.failure();
     if (Status saved = save_article(*root, doc, ctx.sys); !saved) return saved.failure();
     Status prefs_saved = write_preferences(*root, prefs, ctx.sys);
     ordered_json reply = ordered_json::object();
@@ -81,6 +91,8 @@ ordered_json quorvel_save_prefs(const StoreContext& ctx, const json& prefs) {
   return ctx.lock.run([&]() -> Result<ordered_json> {
     Result<fs::path> root = library_root(ctx.folders);
     if (!root) return root.failure();
+    Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
+    if (!held) return held.failure();
     if (Status s = write_preferences(*root, prefs, ctx.sys); !s) return s.failure();
     return ordered_json(nullptr);
   });

@@ -81,6 +81,18 @@ std::string path_display_text(const std::filesystem::path& path) {
   return replace_invalid_utf8(path.native());
 }
 
+bool has_control_characters(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x20 || b == 0x7F) return true;
+    if (b == 0xC2 && i + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
 std::string_view trim_unicode_whitespace(std::string_view utf8) {
   std::size_t begin = 0;
   while (begin < utf8.size()) {

@@ -12,6 +12,7 @@
 #include "library/atomic_write.hpp"
 #include "library/file_read.hpp"
 #include "library/file_removal.hpp"
+#include "library/folder_lock.hpp"
 #include "library/startup_state.hpp"
 #include "library/system_calls.hpp"
 #include "library/text_utf8.hpp"
@@ -27,10 +28,23 @@ struct PathOrder {
 };
 using PathSet = std::set<fs::path, PathOrder>;
 
+// Drops the random part of a temporary name ("a.backup.1.0123456789abcdef.tmp"
+// -> "a.backup.1.tmp"); other names stay as they are.
+std::string_view without_random_part(std::string_view name, std::string& buffer) {
+  const std::size_t dot = name.size() >= 21 ? name.size() - 21 : std::string_view::npos;
+  if (dot == std::string_view::npos || name[dot] != '.') return name;
+  buffer = std::string(name.substr(0, dot)) + ".json";
+  if (!is_temporary_of(name, buffer)) return name;
+  buffer = std::string(name.substr(0, dot)) + ".tmp";
+  return buffer;
+}
+
 // Names the store itself writes in an "articles" folder: article files,
-// their backups, the temporary files of both, the migration marker and its
-// temporary file.
-bool is_store_article_entry(std::string_view name) {
+// their backups, the temporary files of both (fixed or unique names), the
+// migration marker and its temporary file.
+bool is_store_article_entry(std::string_view entry) {
+  std::string buffer;
+  const std::string_view name = without_random_part(entry, buffer);
   if (name == kMigrationMarkerName) return true;
   for (const std::string_view ext : {std::string_view(".json"), std::string_view(".tmp")}) {
     if (!name.ends_with(ext)) continue;
@@ -97,8 +111,20 @@ bool clear_articles_folder(const fs::path& articles, ClearReport& report) {
   return false;
 }
 
+// Adds the temporary files of `names` left in `folder` under unique names.
+void add_unique_temporaries(const fs::path& folder, const std::vector<std::string>& names, PathSet& files) {
+  std::error_code ec;
+  fs::directory_iterator entries(folder, ec);
+  for (fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
+    const std::string entry = entries->path().filename().native();
+    for (const std::string& name : names) {
+      if (is_temporary_of(entry, name) && !is_directory_entry(entries->path())) files.insert(entries->path());
+    }
+  }
+}
+
 // The legacy draft files, "prefs.json" and the draft pointer of folder X,
-// each with its temporary file.
+// each with its temporary files.
 void add_folder_files(const fs::path& folder, ClearReport& report, PathSet& files) {
   std::vector<std::string> names;
   Result<std::string> pointer = read_utf8_file(folder / kDraftPointerName);
@@ -121,11 +147,12 @@ void add_folder_files(const fs::path& folder, ClearReport& report, PathSet& file
     files.insert(folder / name);
     files.insert(temporary_path_for(folder / name));
   }
+  add_unique_temporaries(folder, names, files);
 }
 
 }  // namespace
 
-Result<ClearReport> clear_all_data(const PathResolver& folders) {
+Result<ClearReport> clear_all_data(const PathResolver& folders, SystemCalls& sys) {
   Result<std::optional<fs::path>> configured = read_configured_library(folders);
   if (!configured) return configured.failure();
   Result<fs::path> default_folder = default_data_folder(folders);
@@ -143,6 +170,11 @@ Result<ClearReport> clear_all_data(const PathResolver& folders) {
   Result<fs::path> pointer = library_pointer_path(folders);
   if (!pointer) return pointer.failure();
 
+  // The library folder is locked like for every other storage command; a
+  // default folder that does not exist has nothing to lock or clear.
+  Result<FolderLock> held = FolderLock::acquire(list.front(), sys);
+  if (!held && held.os_error() != ENOENT) return held.failure();
+
   ClearReport report;
   PathSet files;
   bool folder_failed = false;
@@ -155,6 +187,9 @@ Result<ClearReport> clear_all_data(const PathResolver& folders) {
   if (report.items.failed.empty()) {
     remove_file_reporting(*pointer, report.items);
     remove_file_reporting(temporary_path_for(*pointer), report.items);
+    PathSet pointer_temporaries;
+    add_unique_temporaries(pointer->parent_path(), {pointer->filename().native()}, pointer_temporaries);
+    for (const fs::path& path : pointer_temporaries) remove_file_reporting(path, report.items);
   }
   report.status = report.items.failed.empty()                         ? "complete"
                   : report.items.removed.empty() && !folder_failed ? "failed"
@@ -173,7 +208,7 @@ ordered_json clear_report_json(const ClearReport& report) {
 
 ordered_json quorvel_clear(const StoreContext& ctx) {
   return ctx.lock.run([&]() -> Result<ordered_json> {
-    Result<ClearReport> report = clear_all_data(ctx.folders);
+    Result<ClearReport> report = clear_all_data(ctx.folders, ctx.sys);
     if (!report) return report.failure();
     return clear_report_json(*report);
   });

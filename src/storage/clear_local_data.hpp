@@ -23,10 +23,10 @@ struct ClearReport {
   std::vector<std::string> kept;  // entries of the writer's own left in an "articles" folder
 };
 
-// The clearing itself; the caller holds the storage lock. Fails (removing
-// nothing) when the configuration is broken or a per-user folder cannot be
-// resolved.
-Result<ClearReport> clear_all_data(const PathResolver& folders);
+// The clearing itself; the caller holds the storage lock, and the clearing
+// takes the library folder's lock. Fails (removing nothing) when the
+// configuration is broken or a per-user folder cannot be resolved.
+Result<ClearReport> clear_all_data(const PathResolver& folders, SystemCalls& sys = real_system_calls());
 
 // ClearReport as the reply {status, removed, failed, kept}.
 ordered_json clear_report_json(const ClearReport& report);

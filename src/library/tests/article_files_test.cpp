@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
 #include <set>
 
+#include "library/atomic_write.hpp"
 #include "library/tests/store_fixture.hpp"
 #include "library/validate_article.hpp"
 
@@ -202,38 +207,63 @@ TEST(SaveArticle, AFaultAtAnyCallKeepsTheLastOrPreviousVersionWhole) {
   EXPECT_GT(last_call, 20);  // the loop really walked every call of a save
 }
 
+// A temporary file's name without its random part: "a.0123456789abcdef.tmp" -> "a.*.tmp".
+std::string shown_name(const char* path) {
+  std::string name = fs::path(path).filename().string();
+  if (name.ends_with(".tmp") && name.size() > 21 && name[name.size() - 21] == '.') {
+    name = name.substr(0, name.size() - 20) + "*.tmp";
+  }
+  return name;
+}
+
 // Notes the file names that are created and renamed, in call order.
 class NameLog final : public SystemCalls {
  public:
   std::vector<std::string> steps;
   int open(const char* path, int flags, mode_t mode) override {
-    if ((flags & O_CREAT) != 0) steps.push_back("create " + fs::path(path).filename().string());
-    return SystemCalls::open(path, flags, mode);
+    const int fd = SystemCalls::open(path, flags, mode);
+    if ((flags & O_CREAT) != 0) {
+      steps.push_back("create " + shown_name(path));
+      names_[fd] = shown_name(path);
+    } else if ((flags & O_DIRECTORY) != 0) {
+      names_[fd] = "folder";
+    }
+    return fd;
   }
   int fsync(int fd) override {
-    if (!steps.empty() && steps.back().starts_with("create")) steps.push_back("flush");
+    steps.push_back("flush " + names_[fd]);
     return SystemCalls::fsync(fd);
   }
+  int close(int fd) override {
+    names_.erase(fd);
+    return SystemCalls::close(fd);
+  }
   int rename(const char* from, const char* to) override {
-    steps.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+    steps.push_back("rename " + shown_name(from) + " " + shown_name(to));
     return SystemCalls::rename(from, to);
   }
+
+ private:
+  std::map<int, std::string> names_;
 };
 
-TEST(SaveArticle, NewFileIsFlushedFirstAndRenamedLast) {
+// Every file is written, then all are flushed, then renamed (the article
+// last), then the folder is flushed once.
+TEST(SaveArticle, EveryFileIsOnDiskBeforeAnyRenameAndTheArticleIsRenamedLast) {
   TempFolder lib;
   for (const char* body : {"v1", "v2", "v3", "v4"}) ASSERT_TRUE(save_article(lib.path(), article("a", body)).ok());
   NameLog log;
   ASSERT_TRUE(save_article(lib.path(), article("a", "v5"), log).ok());
   EXPECT_EQ(log.steps, (std::vector<std::string>{
-                           "create a.tmp", "flush",
-                           "create a.backup.3.tmp", "flush",
-                           "create a.backup.2.tmp", "flush",
-                           "create a.backup.1.tmp", "flush",
-                           "rename a.backup.3.tmp a.backup.3.json",
-                           "rename a.backup.2.tmp a.backup.2.json",
-                           "rename a.backup.1.tmp a.backup.1.json",
-                           "rename a.tmp a.json",
+                           "create a.*.tmp", "create a.backup.3.*.tmp",
+                           "create a.backup.2.*.tmp", "create a.backup.1.*.tmp",
+                           "flush a.*.tmp", "flush a.backup.3.*.tmp",
+                           "flush a.backup.2.*.tmp", "flush a.backup.1.*.tmp",
+                           "rename a.backup.3.*.tmp a.backup.3.json",
+                           "rename a.backup.2.*.tmp a.backup.2.json",
+                           "rename a.backup.1.*.tmp a.backup.1.json",
+                           "rename a.*.tmp a.json",
+                           "flush folder",
                        }));
 }
 
@@ -299,24 +329,31 @@ TEST(LoadLibrary, FailsWholeWithTheMessageOfTheFirstBadArticle) {
   const struct {
     const char* name;
     std::function<void(const fs::path&)> arrange;
-    std::string message;
+    std::string message;  // "@" stands for the articles folder
   } cases[] = {
       {"mismatched identity",
        [](const fs::path& a) { write_bytes(a / "a.json", dump_pretty(article("b", "B"))); },
        "Article a has mismatched identity"},
       {"folder named like an article",
        [](const fs::path& a) { fs::create_directories(a / "x.json"); },
-       "Article x is unreadable and no backup worked. Original files have been preserved."},
+       "Article x is unreadable and no backup worked. Original files have been preserved. @/x.json: Is a directory"},
       {"fifo named like an article",
        [](const fs::path& a) { ASSERT_EQ(::mkfifo((a / "x.json").c_str(), 0600), 0); },
-       "Article x is unreadable and no backup worked. Original files have been preserved."},
+       "Article x is unreadable and no backup worked. Original files have been preserved. @/x.json: Not a regular file"},
       {"all four candidates unusable",
        [](const fs::path& a) {
          write_bytes(a / "x.json", "");
          write_bytes(a / "x.backup.1.json", "[]");
          write_bytes(a / "x.backup.3.json", "{\"id\":\"x\",\"title\":\"t\"}");
        },
-       "Article x is unreadable and no backup worked. Original files have been preserved."},
+       "Article x is unreadable and no backup worked. Original files have been preserved. @/x.json: " + parse_json("").error()},
+      // The first candidate that is there names the reason.
+      {"only backups, all unusable",
+       [](const fs::path& a) {
+         write_bytes(a / "x.backup.2.json", "[]");
+         write_bytes(a / "x.backup.3.json", "{\"id\":\"x\",\"title\":\"t\"}");
+       },
+       "Article x is unreadable and no backup worked. Original files have been preserved. @/x.backup.2.json: Missing article ID"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,7 +364,9 @@ TEST(LoadLibrary, FailsWholeWithTheMessageOfTheFirstBadArticle) {
     c.arrange(articles);
     Result<LibraryContents> loaded = load_library(lib.path());
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.error(), c.message);
+    std::string message = c.message;
+    if (const std::size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, articles.string());
+    EXPECT_EQ(loaded.error(), message);
   }
 }
 
@@ -353,6 +392,185 @@ TEST(LoadLibrary, ArticlesAsAPlainFileOrAMissingLibraryFails) {
   Result<LibraryContents> gone = load_library(lib / "gone");
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.error(), "Configured library is unavailable: " + os_error_text(ENOENT));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Fails every open for reading of the file named `name` with `err`, as an
+// I/O error or a denied access would (the tests run as root, which no mode
+// bits stop).
+class UnreadableFile final : public SystemCalls {
+ public:
+  UnreadableFile(std::string name, int err) : name_(std::move(name)), err_(err) {}
+  int open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) == 0 && fs::path(path).filename() == name_) {
+      errno = err_;
+      return -1;
+    }
+    return SystemCalls::open(path, flags, mode);
+  }
+
+ private:
+  std::string name_;
+  int err_;
+};
+
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = fs::is_symlink(entry.path()) ? "link" : read_bytes(entry.path());
+  }
+  return files;
+}
+
+TEST(SaveArticle, ACurrentFileThatCannotBeReadFailsTheSaveAndChangesNothing) {
+  for (const int err : {EIO, EACCES}) {
+    SCOPED_TRACE(os_error_text(err));
+    TempFolder lib;
+    for (const char* body : {"v1", "v2"}) ASSERT_TRUE(save_article(lib.path(), article("a", body)).ok());
+    const auto before = folder_files(articles_folder(lib.path()));
+    UnreadableFile sys("a.json", err);
+    Status saved = save_article(lib.path(), article("a", "v3"), sys);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), os_error_text(err));
+    EXPECT_EQ(folder_files(articles_folder(lib.path())), before);
+  }
+}
+
+TEST(SaveArticle, ABackupSlotThatIsALinkIsReplacedWithoutReadingItsTarget) {
+  TempFolder lib;
+  for (const char* body : {"v1", "v2"}) ASSERT_TRUE(save_article(lib.path(), article("a", body)).ok());
+  const fs::path outside = lib / "elsewhere.json";
+  const std::string secret = dump_pretty(article("a", "someone else's file"));
+  write_bytes(outside, secret);
+  fs::remove(file_of(lib.path(), "a", 1));
+  fs::create_symlink(outside, file_of(lib.path(), "a", 1));
+
+  ASSERT_TRUE(save_article(lib.path(), article("a", "v3")).ok());
+  EXPECT_EQ(read_bytes(outside), secret);
+  EXPECT_FALSE(fs::is_symlink(file_of(lib.path(), "a", 1)));
+  EXPECT_EQ(read_article_file(file_of(lib.path(), "a", 1))->at("body"), "v2");
+  for (const auto& [name, bytes] : folder_files(articles_folder(lib.path()))) {
+    EXPECT_EQ(bytes.find("someone else"), std::string::npos) << name;
+  }
+
+  // A load never falls back to what a linked backup points at either.
+  fs::remove(file_of(lib.path(), "a"));
+  for (int n = 1; n <= 3; ++n) fs::remove(file_of(lib.path(), "a", n));
+  fs::create_symlink(outside, file_of(lib.path(), "a", 2));
+  Result<LibraryContents> loaded = load_library(lib.path());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "Article a is unreadable and no backup worked. Original files have been preserved. " +
+                                file_of(lib.path(), "a", 2).string() + ": " + os_error_text(ELOOP));
+}
+
+TEST(LoadLibrary, AnUnreadableArticleIsNamedWithTheSystemsReason) {
+  TempFolder lib;
+  ASSERT_TRUE(save_article(lib.path(), article("a4999", "v1")).ok());
+  UnreadableFile sys("a4999.json", EIO);
+  Result<LibraryContents> loaded = load_library(lib.path(), sys);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(),
+            "Article a4999 is unreadable and no backup worked. Original files have been preserved. " +
+                file_of(lib.path(), "a4999").string() + ": " + os_error_text(EIO));
+}
+
+// A document is nested `depth` levels deep below its body.
+json nested_article(std::size_t depth) {
+  json doc = article("a", "b");
+  json deep = json::array();
+  for (std::size_t i = 1; i < depth; ++i) deep = json::array({deep});
+  doc["ruleOverrides"] = {{"deep", deep}};
+  return doc;
+}
+
+TEST(SaveArticle, WhatALoadWouldRefuseIsNotSaved) {
+  TempFolder lib;
+  // The article object, ruleOverrides and its member: two levels above the arrays.
+  ASSERT_TRUE(save_article(lib.path(), nested_article(kMaxJsonDepth - 2)).ok());
+  ASSERT_TRUE(load_library(lib.path()).ok());
+  Status saved = save_article(lib.path(), nested_article(kMaxJsonDepth - 1));
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), kTooDeepArticleMessage);
+  EXPECT_TRUE(load_library(lib.path()).ok());
+}
+
+// Runs `check` in a child process with a mount namespace of its own, in
+// which `folder` is a tmpfs of `size`; the child's answer is the empty text
+// when all held, else what went wrong. nullopt, with `why`, when this
+// machine allows no such mount.
+std::optional<std::string> on_small_tmpfs(const fs::path& folder, const char* size,
+                                          const std::function<std::string()>& check, std::string& why) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    auto answer = [&](char kind, const std::string& text) {
+      const std::string line = kind + text;
+      (void)!::write(pipe_fds[1], line.data(), line.size());
+      ::_exit(0);
+    };
+    // A namespace of its own, so the mount never shows outside this child.
+    if (::unshare(CLONE_NEWNS) != 0) answer('S', "unshare(CLONE_NEWNS): " + os_error_text(errno));
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      answer('S', "making mounts private: " + os_error_text(errno));
+    }
+    const std::string options = std::string("size=") + size;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      answer('S', "mounting a tmpfs: " + os_error_text(errno));
+    }
+    answer('R', check());
+  }
+  ::close(pipe_fds[1]);
+  std::string reply;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (reply.empty()) return "the child ended without an answer";
+  if (reply[0] == 'S') {
+    why = reply.substr(1);
+    return std::nullopt;
+  }
+  return reply.substr(1);
+}
+
+TEST(SaveArticle, AFullDiskLeavesTheArticleAndNoTemporaryFile) {
+  TempFolder lib;
+  std::string why;
+  std::optional<std::string> problems = on_small_tmpfs(lib.path(), "64k", [&]() -> std::string {
+    std::string problems;
+    for (const char* body : {"v1", "v2"}) {
+      if (!save_article(lib.path(), article("a", body))) problems += "a small save failed; ";
+    }
+    const auto before = folder_files(articles_folder(lib.path()));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Status saved = save_article(lib.path(), article("a", std::string(100 * 1024, 'x')));
+      if (saved.ok()) problems += "a save larger than the disk succeeded; ";
+      else if (saved.error() != os_error_text(ENOSPC)) problems += "failed with " + saved.error() + "; ";
+    }
+    if (folder_files(articles_folder(lib.path())) != before) problems += "the folder changed; ";
+    if (!testing::temporary_files(articles_folder(lib.path())).empty()) problems += "a temporary file stayed; ";
+    if (!save_article(lib.path(), article("a", "v3"))) problems += "the disk stayed full; ";
+    // A single file's write too: "prefs.json".
+    if (!write_file_atomic(lib / "prefs.json", "{}")) problems += "small preferences failed; ";
+    Status large = write_file_atomic(lib / "prefs.json", std::string(100 * 1024, ' '));
+    if (large.ok() || large.error() != os_error_text(ENOSPC)) {
+      problems += "large preferences did not fail for lack of space; ";
+    }
+    if (read_bytes(lib / "prefs.json") != "{}") problems += "the preferences changed; ";
+    if (!testing::temporary_files(lib.path()).empty()) problems += "a preferences temporary file stayed; ";
+    return problems;
+  }, why);
+  if (!problems) GTEST_SKIP() << "no small tmpfs on this machine: " << why;
+  EXPECT_EQ(*problems, "");
 }
 
 }  // namespace

@@ -43,6 +43,35 @@ TEST(TemporaryPath, ReplacesTheExtensionOrAppendsOne) {
   }
 }
 
+TEST(TemporaryPath, EveryWriteGetsAFreshNameOfItsOwn) {
+  const struct {
+    const char* target;
+    const char* stem;
+  } cases[] = {
+      {"/lib/articles/article-1.json", "/lib/articles/article-1."},
+      {"/lib/a.backup.1.json", "/lib/a.backup.1."},
+      {"/lib/notes", "/lib/notes."},
+      {"/lib/.hidden", "/lib/.hidden."},
+  };
+  for (const auto& c : cases) {
+    const std::string first = unique_temporary_path(c.target).string();
+    const std::string second = unique_temporary_path(c.target).string();
+    EXPECT_NE(first, second) << c.target;
+    ASSERT_TRUE(first.starts_with(c.stem)) << first;
+    const std::string rest = first.substr(std::string(c.stem).size());
+    EXPECT_EQ(rest.size(), 20u) << first;
+    EXPECT_EQ(rest.find_first_not_of("0123456789abcdef"), 16u) << first;
+    EXPECT_TRUE(rest.ends_with(".tmp")) << first;
+    const std::string target_name = fs::path(c.target).filename().string();
+    EXPECT_TRUE(is_temporary_of(fs::path(first).filename().native(), target_name)) << first;
+  }
+  for (const char* name : {"prefs.tmp", "prefs.0123456789abcdeg.tmp", "prefs.0123456789abcde.tmp",
+                           "prefs.0123456789ABCDEF.tmp", "other.0123456789abcdef.tmp", "prefs.0123456789abcdef.json"}) {
+    EXPECT_FALSE(is_temporary_of(name, "prefs.json")) << name;
+  }
+  EXPECT_TRUE(is_temporary_of("prefs.0123456789abcdef.tmp", "prefs.json"));
+}
+
 TEST(AtomicWrite, CreatesThenReplacesAndLeavesNoTemporaryFile) {
   TempFolder dir;
   const fs::path target = dir / "prefs.json";
@@ -50,7 +79,7 @@ TEST(AtomicWrite, CreatesThenReplacesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(read_bytes(target), "{\n  \"a\": 1\n}");
   ASSERT_TRUE(write_file_atomic(target, "[]").ok());
   EXPECT_EQ(read_bytes(target), "[]");
-  EXPECT_FALSE(fs::exists(dir / "prefs.tmp"));
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(file_mode(target), 0600u);
 }
 
@@ -61,7 +90,7 @@ TEST(AtomicWrite, ZeroBytesGiveAnEmptyFile) {
   EXPECT_EQ(read_bytes(dir / "marker"), "");
 }
 
-TEST(AtomicWrite, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
+TEST(AtomicWrite, LinkPlantedAtTheOldTemporaryNameIsNotFollowed) {
   TempFolder dir;
   write_bytes(dir / "outside.txt", "untouched");
   fs::create_symlink(dir / "outside.txt", dir / "prefs.tmp");
@@ -71,12 +100,16 @@ TEST(AtomicWrite, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
   EXPECT_FALSE(fs::is_symlink(dir / "prefs.json"));
 }
 
-TEST(AtomicWrite, LeftoverTemporaryFileIsReplaced) {
+// Another process may be writing through any temporary file it finds, so a
+// write never touches one that is not its own.
+TEST(AtomicWrite, TemporaryFilesOfOthersAreLeftAlone) {
   TempFolder dir;
-  write_bytes(dir / "prefs.tmp", "a much longer leftover from a failed write");
+  write_bytes(dir / "prefs.tmp", "a leftover of an earlier version");
+  write_bytes(dir / "prefs.0123456789abcdef.tmp", "another writer's half-written file");
   ASSERT_TRUE(write_file_atomic(dir / "prefs.json", "new").ok());
   EXPECT_EQ(read_bytes(dir / "prefs.json"), "new");
-  EXPECT_FALSE(fs::exists(dir / "prefs.tmp"));
+  EXPECT_EQ(read_bytes(dir / "prefs.tmp"), "a leftover of an earlier version");
+  EXPECT_EQ(read_bytes(dir / "prefs.0123456789abcdef.tmp"), "another writer's half-written file");
 }
 
 // Faults the system itself produces, which root cannot bypass.
@@ -89,13 +122,13 @@ TEST(AtomicWrite, RealFaultsLeaveTheTargetAsItWas) {
   EXPECT_EQ(over_folder.error(), os_error_text(EISDIR));
   EXPECT_TRUE(fs::is_directory(dir / "prefs.json" / "inside"));
 
-  // A non-empty folder stands at the temporary name.
+  // A plain file stands where the folder should be.
   write_bytes(dir / "article.json", "old");
-  fs::create_directories(dir / "article.tmp" / "inside");
-  Status blocked = write_file_atomic(dir / "article.json", "new");
+  Status blocked = write_file_atomic(dir / "article.json" / "inner.json", "new");
   ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.error(), os_error_text(EISDIR));
+  EXPECT_EQ(blocked.error(), os_error_text(ENOTDIR));
   EXPECT_EQ(read_bytes(dir / "article.json"), "old");
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
 
   // The folder is missing: nothing is created.
   Status missing = write_file_atomic(dir / "gone" / "prefs.json", "new");
@@ -166,9 +199,8 @@ class FaultyCalls final : public SystemCalls {
   int temp_fd_ = -1;
 };
 
-const std::vector<std::string> kFullOrder = {"open-folder", "unlink-temp", "open-temp",
-                                             "write",       "fsync-temp",  "close-temp",
-                                             "rename",      "fsync-folder", "close-folder"};
+const std::vector<std::string> kFullOrder = {"open-folder", "open-temp",    "write",       "fsync-temp",
+                                             "close-temp",  "rename",       "fsync-folder", "close-folder"};
 
 TEST(AtomicWrite, CallsComeInDurableOrder) {
   TempFolder dir;
@@ -184,25 +216,21 @@ TEST(AtomicWrite, FailureAtEachStepReportsTheSystemTextAndKeepsTheTarget) {
     bool zero_write;
     const char* message;  // nullptr: the system's text for err
     std::vector<std::string> order;
-    bool temporary_stays;
   } cases[] = {
-      {"open-folder", EACCES, false, nullptr, {"open-folder"}, false},
-      {"unlink-temp", EPERM, false, nullptr, {"open-folder", "unlink-temp", "close-folder"}, false},
-      {"open-temp", ENOSPC, false, nullptr,
-       {"open-folder", "unlink-temp", "open-temp", "close-folder"}, false},
-      {"write", EIO, false, nullptr,
-       {"open-folder", "unlink-temp", "open-temp", "write", "close-temp", "close-folder"}, true},
+      {"open-folder", EACCES, false, nullptr, {"open-folder"}},
+      {"open-temp", ENOSPC, false, nullptr, {"open-folder", "open-temp", "close-folder"}},
+      // From here on the failed write removes its own temporary file.
+      {"write", ENOSPC, false, nullptr,
+       {"open-folder", "open-temp", "write", "close-temp", "unlink-temp", "close-folder"}},
       {"write", 0, true, "failed to write whole buffer",
-       {"open-folder", "unlink-temp", "open-temp", "write", "close-temp", "close-folder"}, true},
+       {"open-folder", "open-temp", "write", "close-temp", "unlink-temp", "close-folder"}},
       {"fsync-temp", EIO, false, nullptr,
-       {"open-folder", "unlink-temp", "open-temp", "write", "fsync-temp", "close-temp",
-        "close-folder"}, true},
+       {"open-folder", "open-temp", "write", "fsync-temp", "close-temp", "unlink-temp", "close-folder"}},
       {"close-temp", EIO, false, nullptr,
-       {"open-folder", "unlink-temp", "open-temp", "write", "fsync-temp", "close-temp",
-        "close-folder"}, true},
+       {"open-folder", "open-temp", "write", "fsync-temp", "close-temp", "unlink-temp", "close-folder"}},
       {"rename", EXDEV, false, nullptr,
-       {"open-folder", "unlink-temp", "open-temp", "write", "fsync-temp", "close-temp", "rename",
-        "close-folder"}, true},
+       {"open-folder", "open-temp", "write", "fsync-temp", "close-temp", "rename", "unlink-temp",
+        "close-folder"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.step) + (c.zero_write ? " (no bytes accepted)" : ""));
@@ -218,7 +246,7 @@ TEST(AtomicWrite, FailureAtEachStepReportsTheSystemTextAndKeepsTheTarget) {
     EXPECT_EQ(result.error(), c.message ? std::string(c.message) : os_error_text(c.err));
     EXPECT_EQ(calls.calls, c.order);
     EXPECT_EQ(read_bytes(target), "old content");
-    EXPECT_EQ(fs::exists(dir / "prefs.tmp"), c.temporary_stays);
+    EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
   }
 }
 

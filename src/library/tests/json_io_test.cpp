@@ -32,6 +32,8 @@ TEST(ParseJson, RefusesWhatTheStoreMustNotAccept) {
       {"empty", ""},
       {"comment", "{} // note"},
       {"trailing content", "{} {}"},
+      {"trailing content after a NUL", std::string("{}\0{", 3)},
+      {"a NUL inside a string", std::string("\"a\0b\"", 5)},
       {"not UTF-8 in a string", "\"caf\xE9\""},
       {"one level too deep", nested(kMaxJsonDepth + 1)},
       {"hostile depth", std::string(1'000'000, '[')},

@@ -5,6 +5,7 @@
 #include "library/article_files.hpp"
 #include "library/tests/store_fixture.hpp"
 #include "library/text_utf8.hpp"
+#include "library/validate_article.hpp"
 
 namespace quorvel {
 namespace {
@@ -32,6 +33,9 @@ TEST(LoadCurrentDraft, FollowsThePointerAndFallsBackThroughTheCandidates) {
       {"pointer with a folder part", {{"current-draft.txt", "sub/notes.json"}, {"doc.json", draft("D")}}, "D", false},
       {"pointer with a backslash", {{"current-draft.txt", "..\\notes.json"}, {"doc.json", draft("D")}}, "D", false},
       {"pointer not ending in .json", {{"current-draft.txt", "notes.txt"}, {"doc.json", draft("D")}}, "D", false},
+      // Cut at the NUL it would name "evil".
+      {"pointer holding a NUL", {{"current-draft.txt", std::string("evil\0.json", 10)}, {"evil", draft("E")}, {"doc.json", draft("D")}}, "D", false},
+      {"pointer holding a control character", {{"current-draft.txt", "no\ttes.json"}, {"no\ttes.json", draft("T")}, {"doc.json", draft("D")}}, "D", false},
       {"broken doc.json falls to backup 2",
        {{"doc.json", "{nope"}, {"doc.backup.1.json", "{\"body\":3}"}, {"doc.backup.2.json", draft("B2")}}, "B2", true},
       {"older single backup", {{"doc.json", "[]"}, {"doc.backup.json", draft("OLD")}}, "OLD", true},
@@ -120,6 +124,7 @@ struct Migration : ::testing::Test {
   StartupState with_draft(json doc) {
     StartupState state;
     state.doc = std::move(doc);
+    state.doc_path = lib / "doc.json";
     return state;
   }
 };
@@ -156,6 +161,7 @@ TEST_F(Migration, ARefusedDraftLeavesTheMarkerUnwritten) {
   ASSERT_FALSE(first.ok());
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(migrated));
+  EXPECT_EQ(first.error(), *validate_article_data(doc) + ". Legacy draft: " + (lib / "doc.json").string());
   Status again = migrate_legacy_draft(lib.path(), with_draft(doc));
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error(), first.error());

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -150,6 +155,88 @@ TEST(StorageLock, CommandsFromManyThreadsRunOneAfterTheOther) {
   const fs::path articles = articles_folder(f.default_library());
   for (int n = 0; n <= 3; ++n) EXPECT_TRUE(read_article_file(article_file_path(articles, "shared", n))) << n;
   EXPECT_EQ(quorvel_library_retry(f.context())["articles"].size(), 1u);
+}
+
+// Remembers what each temporary file was given and, right after a rename,
+// reads the target back: inside the command nobody else may have replaced
+// it, or this process's save never reached the disk.
+class RenameCheck final : public SystemCalls {
+ public:
+  int lost = 0;
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = SystemCalls::open(path, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT) != 0) path_of_[fd] = path;
+    return fd;
+  }
+  ssize_t write(int fd, const void* data, std::size_t size) override {
+    const ssize_t n = SystemCalls::write(fd, data, size);
+    if (n > 0 && path_of_.count(fd)) written_[path_of_[fd]].append(static_cast<const char*>(data), static_cast<std::size_t>(n));
+    return n;
+  }
+  int close(int fd) override {
+    path_of_.erase(fd);
+    return SystemCalls::close(fd);
+  }
+  int rename(const char* from, const char* to) override {
+    const int rc = SystemCalls::rename(from, to);
+    if (rc == 0 && read_bytes(to) != written_[from]) ++lost;
+    written_.erase(from);
+    return rc;
+  }
+
+ private:
+  std::map<int, std::string> path_of_;
+  std::map<std::string, std::string> written_;
+};
+
+// Two windows on one library: two processes saving one article and the
+// preferences in a loop, each with a storage lock of its own.
+TEST(FolderLock, TwoProcessesSavingInALoopLoseNothing) {
+  StoreFolders f;
+  constexpr int kSaves = 100;
+  std::vector<pid_t> children;
+  for (const char* writer : {"first", "second"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      StorageLock own_lock;  // a process of its own: nothing shared in memory
+      RenameCheck check;
+      int failed = 0;
+      for (int n = 0; n < kSaves; ++n) {
+        try {
+          const json body = article("shared", std::string(writer) + " " + std::to_string(n) + std::string(2000, 'x'));
+          ordered_json reply = quorvel_library_save(StoreContext(f.resolver, own_lock, check), body,
+                                                    json{{"writer", writer}, {"save", n}});
+          if (reply["preferencesSaved"] != true) ++failed;
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      }
+      ::_exit(failed == 0 && check.lost == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or was lost";
+  }
+  const fs::path articles = articles_folder(f.default_library());
+  for (int n = 0; n <= 3; ++n) EXPECT_TRUE(read_article_file(article_file_path(articles, "shared", n))) << n;
+  EXPECT_TRUE(parse_json(read_bytes(f.default_library() / "prefs.json")).ok());
+  EXPECT_EQ(testing::temporary_files(articles), std::vector<std::string>{});
+  EXPECT_EQ(testing::temporary_files(f.default_library()), std::vector<std::string>{});
+}
+
+TEST(StorageCommands, PreferencesALoadWouldDropAreNotWritten) {
+  StoreFolders f;
+  json deep = json::array();
+  for (std::size_t i = 1; i <= kMaxJsonDepth; ++i) deep = json::array({deep});
+  ordered_json reply = quorvel_library_save(f.context(), article("a", "one"), deep);
+  EXPECT_EQ(reply["preferencesSaved"], false);
+  EXPECT_EQ(reply["preferencesError"], kTooDeepPreferencesMessage);
+  EXPECT_EQ(error_of([&] { quorvel_save_prefs(f.context(), deep); }), kTooDeepPreferencesMessage);
+  EXPECT_FALSE(fs::exists(f.default_library() / "prefs.json"));
 }
 
 TEST(StorageLock, AnAbnormalEndPoisonsEveryLockedCommandButNotLoad) {

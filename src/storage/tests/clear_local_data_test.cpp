@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "library/article_files.hpp"
+#include "library/atomic_write.hpp"
 #include "library/tests/store_fixture.hpp"
 
 namespace quorvel {
@@ -50,6 +51,30 @@ TEST(ClearLocalData, ConfiguredLibraryIsClearedThenThePointer) {
                 .dump());
   EXPECT_TRUE(fs::is_directory(chosen));  // the folder itself is the writer's
   EXPECT_FALSE(fs::exists(f.pointer()));
+}
+
+// What a killed save leaves behind: temporary files under fresh names.
+TEST(ClearLocalData, TemporaryFilesOfKilledWritesGoToo) {
+  StoreFolders f;
+  const fs::path articles = f.default_library() / "articles";
+  fs::create_directories(articles);
+  const char* hex = "0123456789abcdef";
+  for (const std::string name : {"a.json", "a.backup.2.json", "migration-v1.done"}) {
+    write_bytes(articles / name, "x");
+    write_bytes(unique_temporary_path(articles / name), "half");
+  }
+  write_bytes(articles / (std::string("a.") + hex + ".txt"), "the writer's");
+  write_bytes(unique_temporary_path(f.default_library() / "prefs.json"), "half");
+  write_bytes(f.default_library() / (std::string("notes.") + hex + ".tmp"), "the writer's");
+  write_bytes(f.pointer(), f.default_library().string());
+  write_bytes(unique_temporary_path(f.pointer()), "half");
+
+  const ClearReport report = clear(f);
+  EXPECT_EQ(report.status, "complete");
+  EXPECT_EQ(testing::temporary_files(articles), (Texts{}));
+  EXPECT_EQ(testing::temporary_files(f.default_library()), (Texts{std::string("notes.") + hex + ".tmp"}));
+  EXPECT_EQ(testing::temporary_files(f.config), (Texts{}));
+  EXPECT_EQ(report.kept, (Texts{(articles / (std::string("a.") + hex + ".txt")).string()}));
 }
 
 TEST(ClearLocalData, TheWritersOwnFilesStayAndAreListed) {

@@ -153,7 +153,8 @@ TEST_F(QuorvelCmd, AFifoNamedLikeAnArticleFailsTheLoadWithoutBlocking) {
   ASSERT_EQ(::mkfifo((library / "articles" / "x.json").c_str(), 0600), 0);
   Outcome o = run("quorvel_library_load");
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_EQ(o.err, "Article x is unreadable and no backup worked. Original files have been preserved.\n");
+  EXPECT_EQ(o.err, "Article x is unreadable and no backup worked. Original files have been preserved. " +
+                       (library / "articles" / "x.json").string() + ": Not a regular file\n");
 }
 
 TEST_F(QuorvelCmd, AChosenFolderTakesEffectAtTheNextCommand) {

@@ -1,6 +1,11 @@
 // Prints how long the store takes for its heavy cases: saving a long article
 // with its backups, and loading a large library, plainly and when every
-// article must be recovered from its first backup. Measures, asserts nothing.
+// article must be recovered from its first backup. A save is set against its
+// floor, four plain write+fsync of the same bytes (the article and three
+// backups), measured in the same run. Measures, asserts nothing.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +68,15 @@ void write_plain(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// One plain write of `bytes` to `path` and an fsync of it.
+void write_and_sync(const fs::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+    std::abort();
+  }
+  ::close(fd);
+}
+
 }  // namespace
 
 int main() {
@@ -81,6 +95,12 @@ int main() {
   };
   for (int i = 0; i < 4; ++i) save_once();  // the article and its three backups exist
   const double save = median_ms(15, save_once);
+  const std::string saved_bytes = quorvel::dump_pretty(article("long", 20000, version));
+  const fs::path plain = root / "plain";
+  fs::create_directories(plain);
+  const double floor = median_ms(15, [&] {
+    for (int i = 0; i < 4; ++i) write_and_sync(plain / ("file-" + std::to_string(i)), saved_bytes);
+  });
 
   const fs::path load_library = root / "load";
   const fs::path articles = quorvel::articles_folder(load_library);
@@ -103,6 +123,8 @@ int main() {
 
   std::printf("%-58s %10s\n", "store benchmark", "median");
   std::printf("%-58s %8.2f ms\n", "save one 20,000-word article, rotating 3 backups", save);
+  std::printf("%-58s %8.2f ms\n", "  floor: four plain write+fsync of the same bytes", floor);
+  std::printf("%-58s %8.2f x\n", "  save against the floor (goal: at most 2)", save / floor);
   std::printf("%-58s %8.2f ms\n", "load a library of 1,000 articles (800 words each)", load);
   std::printf("%-58s %8.2f ms\n", "load the same, every article from its first backup", recover);
 
