@@ -129,11 +129,32 @@ test('a call with a wrong or missing key is refused before any dispatch', async 
     return [
       await raw({ key: '0123456789abcdef0123456789abcdef', kind: 'invoke', command: 'test_echo', args: {} }),
       await raw({ kind: 'invoke', command: 'test_echo', args: {} }),
-      await channel.postMessage('not json').then((t) => JSON.parse(t)),
     ];`);
   for (const answer of answers) {
     assert.deepEqual(answer, { ok: false, error: "the call was refused: it did not come from this window's page" });
   }
+});
+
+test('a message the store could not read back is refused with its reason, and the host stays up', async () => {
+  const nested = (depth) => `${'['.repeat(depth)}${']'.repeat(depth)}`;
+  const answers = await host.evaluate(`
+    const refusal = async (doc) => {
+      try { await __QUORVEL_BRIDGE__.invoke('quorvel_library_save', { doc, prefs: null }); return 'saved'; }
+      catch (error) { return error; }
+    };
+    // Too deep for the page's own JSON code to build: sent as text, without the key.
+    const raw = (text) => window.webkit.messageHandlers.quorvel.postMessage(text).then((t) => JSON.parse(t).error);
+    return [
+      await refusal({ id: 'article-odd', title: 't', body: 'half a pair: \\ud83d' }),
+      await refusal(JSON.parse(${JSON.stringify(nested(600))})),
+      await raw('{"kind":"invoke","args":{"doc":' + '['.repeat(100000) + ']'.repeat(100000) + '}}'),
+      await raw('not json'),
+    ];`);
+  assert.match(answers[0], /^the call was refused: its message could not be read: .*surrogate/);
+  assert.equal(answers[1], 'the call was refused: its message could not be read: JSON nesting is deeper than 514 levels');
+  assert.equal(answers[2], answers[1]);
+  assert.match(answers[3], /^the call was refused: its message could not be read: /);
+  assert.equal((await invoke('quorvel_load')).ok, true);
 });
 
 test('the clipboard facility writes text; the dialog facility answers the chosen path', async () => {

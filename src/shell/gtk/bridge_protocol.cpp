@@ -150,42 +150,46 @@ bool is_app_address(std::string_view uri, bool allow_blob) {
   return rest.empty() || rest.front() == '/';
 }
 
-std::optional<BridgeMessage> accept_message(std::string_view text, std::string_view key, std::string_view page_uri) {
-  if (!is_app_address(page_uri)) return std::nullopt;
-  nlohmann::json m = nlohmann::json::parse(text, nullptr, false);
-  if (!m.is_object()) return std::nullopt;
+quorvel::Result<BridgeMessage> accept_message(std::string_view text, std::string_view key, std::string_view page_uri) {
+  const quorvel::Failure refused = quorvel::fail(kRefusedCallText);
+  const quorvel::Failure malformed = quorvel::fail(kMalformedCallText);
+  if (!is_app_address(page_uri)) return refused;
+  quorvel::Result<nlohmann::json> parsed = quorvel::parse_json(text, quorvel::kMaxJsonDepth + kMessageEnvelopeDepth);
+  if (!parsed) return quorvel::fail(kUnreadableCallText + parsed.error());
+  nlohmann::json m = std::move(parsed).value();
+  if (!m.is_object()) return refused;
   auto key_it = m.find("key");
   if (key_it == m.end() || !key_it->is_string() || !same_key(key_it->get_ref<const std::string&>(), key))
-    return std::nullopt;
+    return refused;
   auto text_of = [&m](const char* name) -> std::optional<std::string> {
     auto it = m.find(name);
     if (it == m.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
   };
   auto kind = text_of("kind");
-  if (!kind) return std::nullopt;
+  if (!kind) return malformed;
   BridgeMessage out;
   auto args = m.find("args");
-  out.args = args == m.end() ? nlohmann::json::object() : *args;
+  out.args = args == m.end() ? nlohmann::json::object() : std::move(*args);
   if (*kind == "invoke") {
     auto command = text_of("command");
-    if (!command) return std::nullopt;
+    if (!command) return malformed;
     out.kind = MessageKind::invoke;
     out.command = *command;
   } else if (*kind == "listen" || *kind == "unlisten") {
     auto event = text_of("event");
-    if (!event) return std::nullopt;
+    if (!event) return malformed;
     out.kind = *kind == "listen" ? MessageKind::listen : MessageKind::unlisten;
     out.event = *event;
   } else if (*kind == "facility") {
     auto facility = text_of("facility");
     auto operation = text_of("operation");
-    if (!facility || !operation) return std::nullopt;
+    if (!facility || !operation) return malformed;
     out.kind = MessageKind::facility;
     out.facility = *facility;
     out.operation = *operation;
   } else {
-    return std::nullopt;
+    return malformed;
   }
   return out;
 }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "library/result.hpp"
 #include "shell/facilities.hpp"
 
 namespace quorvel::shell::gtk {
@@ -20,6 +21,11 @@ inline constexpr std::string_view kAppScheme = "quorvel";
 inline constexpr std::string_view kAppOrigin = "quorvel://app";
 inline constexpr std::string_view kEventDispatchGlobal = "__QUORVEL_BRIDGE_EVENT__";
 inline constexpr const char* kRefusedCallText = "the call was refused: it did not come from this window's page";
+inline constexpr const char* kUnreadableCallText = "the call was refused: its message could not be read: ";
+inline constexpr const char* kMalformedCallText = "the call was refused: its message is not a call of this bridge";
+// A message wraps the page's documents two levels deep ({"args": {"doc": ...}}),
+// so it may nest that much deeper than a file.
+inline constexpr std::size_t kMessageEnvelopeDepth = 2;
 
 // 128 bits from the system's random source, as 32 lower-case hex digits.
 std::string make_run_key();
@@ -43,9 +49,13 @@ struct BridgeMessage {
   std::string operation;  // facility: "write_text", "open", "set_title", ...
 };
 
-// nullopt when the text is not a bridge message of this run's page: the key
-// is wrong or missing, the page is not the application's, or the shape is off.
-std::optional<BridgeMessage> accept_message(std::string_view text, std::string_view key, std::string_view page_uri);
+// The message, or the text the call is refused with: kRefusedCallText when it
+// is not from this run's page (another page, a wrong or missing key); for the
+// application's page the real reason when the text cannot be read (not
+// JSON, not well-formed Unicode, nested deeper than the store's cap plus the
+// envelope) or is not shaped like a call. The same depth-capped reader as
+// for files: nothing here recurses without a bound.
+quorvel::Result<BridgeMessage> accept_message(std::string_view text, std::string_view key, std::string_view page_uri);
 
 // True for an address inside the application's origin (and its blob: URLs
 // when allow_blob is set).

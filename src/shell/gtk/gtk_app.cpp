@@ -525,7 +525,7 @@ class GtkApp final : public AppHandle, public Application {
     // The key and the page's address are checked before anything runs.
     auto message = accept_message(text, app->key_, page ? page : "");
     if (!message) {
-      answer.reject(kRefusedCallText);
+      answer.reject(message.error());
       return TRUE;
     }
     app->handle_message(std::move(*message), std::move(answer));

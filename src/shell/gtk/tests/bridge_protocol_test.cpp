@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "library/json_io.hpp"
 #include "shell/gtk/gtk_facilities.hpp"
 
 namespace quorvel::shell::gtk {
@@ -26,6 +27,7 @@ TEST(BridgeProtocol, AcceptsOnlyWellFormedMessagesWithThisRunsKeyFromTheAppPage)
     const char* why;
     std::string text;
     std::string page;
+    std::string answer = kRefusedCallText;  // what the page is told
   };
   auto with = [&](const char* field, nlohmann::json value) {
     nlohmann::json m = invoke;
@@ -37,16 +39,21 @@ TEST(BridgeProtocol, AcceptsOnlyWellFormedMessagesWithThisRunsKeyFromTheAppPage)
       {"short key", with("key", "0011"), kPage},
       {"no key", with("key", nullptr), kPage},
       {"key not text", with("key", 5), kPage},
-      {"no command", with("command", nullptr), kPage},
-      {"unknown kind", with("kind", "eval"), kPage},
-      {"not json", "invoke quorvel_load", kPage},
+      {"no command", with("command", nullptr), kPage, kMalformedCallText},
+      {"unknown kind", with("kind", "eval"), kPage, kMalformedCallText},
+      {"not json", "invoke quorvel_load", kPage,
+       kUnreadableCallText + quorvel::parse_json("invoke quorvel_load").error()},
       {"not an object", "[1]", kPage},
       {"another site", message(invoke), "https://example.com/"},
       {"a look-alike host", message(invoke), "quorvel://app.example/index.html"},
       {"a local file", message(invoke), "file:///tmp/index.html"},
       {"no page yet", message(invoke), ""},
   };
-  for (const auto& c : refused) EXPECT_FALSE(accept_message(c.text, kKey, c.page)) << c.why;
+  for (const auto& c : refused) {
+    auto result = accept_message(c.text, kKey, c.page);
+    ASSERT_FALSE(result) << c.why;
+    EXPECT_EQ(result.error(), c.answer) << c.why;
+  }
 
   auto listen = accept_message(message({{"key", kKey}, {"kind", "listen"}, {"event", "quorvel-menu"}}), kKey, kPage);
   ASSERT_TRUE(listen);
@@ -133,6 +140,33 @@ TEST(FileFilters, PatternsIgnoreLetterCase) {
   EXPECT_EQ(case_insensitive_pattern("md"), "*.[mM][dD]");
   EXPECT_EQ(case_insensitive_pattern("mp3"), "*.[mM][pP]3");
   EXPECT_EQ(case_insensitive_pattern("a*"), "*.[aA][*]");
+}
+
+// A save whose document is nested `depth` levels deep.
+std::string save_message(std::size_t depth) {
+  std::string doc;
+  for (std::size_t i = 0; i < depth; ++i) doc += '[';
+  for (std::size_t i = 0; i < depth; ++i) doc += ']';
+  return std::string(R"({"key":")") + kKey + R"(","kind":"invoke","command":"quorvel_library_save","args":{"doc":)" +
+         doc + R"(,"prefs":null}})";
+}
+
+TEST(BridgeProtocol, OneDepthCapForMessagesAndFilesAndTheRealReasonWhenRefused) {
+  // As deep as a file may be: the store decides about it.
+  auto deepest = accept_message(save_message(quorvel::kMaxJsonDepth), kKey, kPage);
+  ASSERT_TRUE(deepest) << deepest.error();
+  EXPECT_EQ(quorvel::json_depth(deepest->args.at("doc")), quorvel::kMaxJsonDepth);
+  for (const std::size_t depth : {std::size_t{600}, std::size_t{100'000}}) {
+    auto refused = accept_message(save_message(depth), kKey, kPage);
+    ASSERT_FALSE(refused) << depth;
+    EXPECT_EQ(refused.error(), std::string(kUnreadableCallText) + "JSON nesting is deeper than 514 levels") << depth;
+  }
+  // What the page's JSON.stringify writes for a lone surrogate.
+  std::string lone = R"({"key":")" + std::string(kKey) + R"(","kind":"invoke","command":"quorvel_library_save","args":{"doc":{"body":"a\ud800b"}}})";
+  auto surrogate = accept_message(lone, kKey, kPage);
+  ASSERT_FALSE(surrogate);
+  EXPECT_TRUE(surrogate.error().starts_with(kUnreadableCallText)) << surrogate.error();
+  EXPECT_NE(surrogate.error().find("surrogate"), std::string::npos) << surrogate.error();
 }
 
 }  // namespace
