@@ -1,0 +1,117 @@
+// Nothing goes over a network: the real window runs in a network namespace
+// of its own with no interfaces, the writer types, reviews (proofreading
+// included) and saves, and a trace of every process shows no attempt to
+// reach an address outside the machine's own sockets.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile, execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { findWindow, hostBinary, startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+
+const home = mkdtempSync(join(tmpdir(), 'quorvel-offline-'));
+const library = join(home, 'library');
+mkdirSync(library);
+const trace = join(home, 'trace.log');
+const env = { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') };
+let host = null;
+
+after(async () => {
+  if (host) await host.stop();
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+});
+
+// The way into an empty network namespace that this machine allows: as
+// root plainly, else as the user mapped to root in a user namespace.
+function namespaceCommand() {
+  const tried = [];
+  for (const flags of [['-n'], ['-r', '-n']]) {
+    try {
+      execFileSync('unshare', [...flags, 'true'], { stdio: 'pipe', timeout: LIMIT_MS });
+      return { flags };
+    } catch (error) {
+      tried.push(`unshare ${flags.join(' ')}: ${String(error.stderr || error.message).trim()}`);
+    }
+  }
+  return { skip: `no network namespace can be made here (${tried.join('; ')})` };
+}
+
+function hasStrace() {
+  try {
+    execFileSync('strace', ['-V'], { stdio: 'pipe', timeout: LIMIT_MS });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function until(expression, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    if (await host.evaluate(`return Boolean(${expression});`)) return;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+function storedBody() {
+  const articles = join(library, 'articles');
+  if (!existsSync(articles)) return null;
+  const file = readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
+  try {
+    return file ? JSON.parse(readFileSync(join(articles, file), 'utf8')).body : null;
+  } catch {
+    return null; // caught between the write and the rename
+  }
+}
+
+// Every address a traced process tried to reach that is not a socket of
+// this machine's own (Unix sockets, the kernel's netlink).
+function outsideAttempts(text) {
+  const calls = text.split('\n').filter((line) => /\b(connect|sendto|sendmsg|sendmmsg)\(/.test(line));
+  return calls.filter((line) => /sa_family=AF_INET6?\b/.test(line));
+}
+
+const namespace = namespaceCommand();
+const strace = hasStrace();
+const skip = namespace.skip || (strace ? false : 'strace is not installed');
+
+test('typing, reviewing and saving in a namespace without a network: no process tries to reach one', { skip }, async () => {
+  const words = 'The report was written very quickly by the team. It reads well enough.';
+  host = await startHost({
+    binary: '/usr/bin/unshare',
+    args: [...namespace.flags, '--', 'strace', '-f', '-qq', '--seccomp-bpf', '-e', 'trace=connect,sendto,sendmsg,sendmmsg',
+      '-o', trace, hostBinary(), '--folder', library],
+    env,
+  });
+  await host.loaded();
+  await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
+  // Proofreading runs too: its checker is loaded from the window's own files.
+  await host.evaluate("document.querySelector('#editor').focus(); return true;");
+  const window = await findWindow(host.display);
+  const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
+  await run('xdotool', ['windowfocus', '--sync', window], options);
+  await run('xdotool', ['type', '--delay', '5', words], options);
+  await until(`document.querySelector('#editor').value === ${JSON.stringify(words)}`, 'typed text');
+  await host.evaluate("document.querySelector('#viewReview').click(); return true;");
+  await until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && document.querySelectorAll('#issues .note-excerpt').length > 0", 'a review with notes');
+  await until("document.querySelector('#statusSave').textContent === 'Saved'", 'a save');
+  assert.equal(storedBody(), words);
+
+  // The namespace had no way out: its only interface is the loopback.
+  const interfaces = readFileSync(`/proc/${host.child.pid}/net/dev`, 'utf8').split('\n').slice(2)
+    .map((line) => line.split(':')[0].trim()).filter(Boolean);
+  assert.deepEqual(interfaces, ['lo']);
+  await host.stop();
+  host = null;
+  const traced = readFileSync(trace, 'utf8');
+  // The host, its web process and its network process at least.
+  const processes = new Set(traced.split('\n').filter(Boolean).map((line) => line.split(' ')[0]));
+  assert.ok(processes.size >= 3, `the trace followed ${processes.size} processes`);
+  assert.deepEqual(outsideAttempts(traced), []);
+});
