@@ -1,0 +1,22 @@
+// Files in and out through the web platform: a download offered through a
+// temporary link, and the text of a file the writer chose.
+
+// The link and its object address go once the download had time to start.
+export function offerDownload(text, name, type, releaseAfterMs) {
+  const address = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement('a');
+  link.href = address;
+  link.download = name;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  setTimeout(() => {
+    URL.revokeObjectURL(address);
+    link.remove();
+  }, releaseAfterMs);
+}
+
+// A chosen file read as UTF-8 text.
+export function readText(file) {
+  return file.text();
+}
