@@ -5,7 +5,7 @@
 import { wireDialogs } from './dialogs.js';
 import { wireEditor } from './editor/editor-input.js';
 import { wireFormatting } from './editor/formatting.js';
-import { wireArticleExports } from './files/article-exports.js';
+import { wireFiles } from './files/files-entry.js';
 import { wireOpeners } from './openers.js';
 import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
 import { startWorker } from './review/analysis.js';
@@ -29,7 +29,7 @@ const WIRING = [
   // The note view's buttons and the findings rows act through code that
   // renders the note view itself, so it is handed in here.
   () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation, wireNoteActions,
-  startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireArticleExports,
+  startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
 ];
 
 // Start-up proper: the stored article and preferences, the first analysis.

@@ -4,6 +4,7 @@
 
 import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
 import { byId } from '../dom.js';
+import { raiseRestoreRevision } from '../files/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { pageHooks } from '../persist/page-hooks.js';
 import { editorialHooks, persistence } from '../persist/page-persistence.js';
@@ -101,8 +102,7 @@ const clearAllLocalData = createClearData({
   confirmation,
   startFresh,
   resetProofreader,
-  // Library backup restores are not built yet; nothing reads this revision.
-  raiseRestoreRevision() {},
+  raiseRestoreRevision,
 });
 
 const setPrivateSession = createPrivateSwitch({
