@@ -171,3 +171,15 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
   };
   return host;
 }
+
+// Polls `check` (sync or async) until it answers something truthy, and
+// answers that; bounded.
+export async function pollUntil(check, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}

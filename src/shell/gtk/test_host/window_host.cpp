@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -155,6 +156,56 @@ void on_script_done(GObject* object, GAsyncResult* result, gpointer data) {
   answer(*id, true, out);
 }
 
+GtkPrintSettings* pdf_print_settings(const std::string& path) {
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, "Print to File");
+  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  g_free(uri);
+  return settings;
+}
+
+// The page's own printing (window.print) and its file inputs, answered as
+// the test asked (`answer-page-print`, `answer-file-chooser`) and never
+// with a dialog; the product leaves both to WebKit's own dialogs.
+struct PageFileAnswers {
+  std::optional<std::string> print_path;  // none: the print request is dropped
+  std::vector<std::string> chosen;        // empty: the file choice is cancelled
+};
+PageFileAnswers page_files;
+
+void on_page_print_finished(WebKitPrintOperation* op, gpointer data) {
+  std::unique_ptr<std::string> path(static_cast<std::string*>(data));
+  emit_line({{"event", "printed"}, {"path", *path}});
+  g_object_unref(op);
+}
+
+gboolean on_page_print(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
+  emit_line({{"event", "print-requested"}});
+  if (!page_files.print_path) return TRUE;
+  GtkPrintSettings* settings = pdf_print_settings(*page_files.print_path);
+  webkit_print_operation_set_print_settings(op, settings);
+  g_object_unref(settings);
+  g_object_ref(op);
+  g_signal_connect(op, "finished", G_CALLBACK(on_page_print_finished), new std::string(*page_files.print_path));
+  webkit_print_operation_print(op);
+  return TRUE;
+}
+
+gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+  emit_line({{"event", "file-chooser"}, {"paths", page_files.chosen}});
+  if (page_files.chosen.empty()) {
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+  }
+  std::vector<const gchar*> names;
+  for (const std::string& path : page_files.chosen) names.push_back(path.c_str());
+  names.push_back(nullptr);
+  webkit_file_chooser_request_select_files(request, names.data());
+  return TRUE;
+}
+
 void on_print_finished(WebKitPrintOperation* op, gpointer data) {
   std::unique_ptr<json> id(static_cast<json*>(data));
   answer(*id, true, true);
@@ -229,18 +280,24 @@ void handle(const json& request) {
   } else if (op == "print-to-file") {
     // Printing without the dialog, to a PDF file: shows that the page gets
     // its beforeprint event first.
-    std::string path = request.value("path", "");
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    g_free(uri);
+    GtkPrintSettings* settings = pdf_print_settings(request.value("path", ""));
     WebKitPrintOperation* print = webkit_print_operation_new(view());
     webkit_print_operation_set_print_settings(print, settings);
     g_object_unref(settings);
     g_signal_connect(print, "finished", G_CALLBACK(on_print_finished), new json(id));
     webkit_print_operation_print(print);
+  } else if (op == "answer-page-print") {
+    page_files.print_path = request.contains("path") && request["path"].is_string()
+                                ? std::optional<std::string>(request["path"].get<std::string>())
+                                : std::nullopt;
+    answer(id, true, true);
+  } else if (op == "answer-file-chooser") {
+    page_files.chosen = request.value("paths", std::vector<std::string>{});
+    answer(id, true, true);
+  } else if (op == "clipboard-text") {
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    answer(id, true, text ? json(text) : json(nullptr));
+    g_free(text);
   } else if (op == "answer-questions") {
     questions.set = true;
     questions.confirm = request.value("confirm", false);
@@ -403,6 +460,8 @@ void on_ready(shell::AppHandle& app) {
   g_signal_connect(view(), "load-failed", G_CALLBACK(on_load_failed), nullptr);
   g_signal_connect(view(), "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   g_signal_connect(view(), "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  g_signal_connect(view(), "print", G_CALLBACK(on_page_print), nullptr);
+  g_signal_connect(view(), "run-file-chooser", G_CALLBACK(on_file_chooser), nullptr);
   g_signal_connect(webkit_web_view_get_context(view()), "download-started", G_CALLBACK(on_download_started), nullptr);
   GIOChannel* in = g_io_channel_unix_new(0);
   g_io_add_watch(in, GIOCondition(G_IO_IN | G_IO_HUP), &on_stdin, nullptr);

@@ -1,0 +1,165 @@
+// Files in and out of the real window: a writer copies an article (the
+// system clipboard holds it), exports it as Markdown through the save dialog
+// (the file on disk is read back), prints it (to a PDF, with the print area
+// rendered first), backs up the library, clears all local data and restores
+// the backup through the page's file chooser: every article comes back into
+// the empty library exactly as it was stored, and saves rotate its backups
+// again.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { findWindow, pollUntil, startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+
+const home = mkdtempSync(join(tmpdir(), 'quorvel-files-'));
+const library = join(home, 'library');
+const outbox = join(home, 'outbox');
+mkdirSync(library);
+mkdirSync(outbox);
+const saveTarget = join(outbox, 'saved-file');
+const env = {
+  HOME: home,
+  XDG_CONFIG_HOME: join(home, 'config'),
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_CACHE_HOME: join(home, 'cache'),
+};
+let host = null;
+
+after(async () => {
+  if (host) await host.stop();
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+});
+
+const until = (expression, what) => pollUntil(() => host.evaluate(`return Boolean(${expression});`), what);
+
+const click = (id) => host.evaluate(`document.getElementById(${JSON.stringify(id)}).click(); return true;`);
+const textOf = (id) => host.evaluate(`return document.getElementById(${JSON.stringify(id)}).textContent;`);
+const saved = () => until("document.querySelector('#statusSave').textContent === 'Saved'", 'save');
+
+// Real key presses into a focused field of the window.
+async function typeInto(selector, text) {
+  await host.evaluate(`const e = document.querySelector(${JSON.stringify(selector)}); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;`);
+  const window = await findWindow(host.display);
+  const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
+  await run('xdotool', ['windowfocus', '--sync', window], options);
+  await run('xdotool', ['type', '--delay', '10', text], options);
+  await until(`document.querySelector(${JSON.stringify(selector)}).value.endsWith(${JSON.stringify(text)})`, `typed ${text}`);
+}
+
+// The paths of the files under a folder whose name matches.
+function filesUnder(folder, pattern) {
+  if (!existsSync(folder)) return [];
+  return readdirSync(folder, { withFileTypes: true, recursive: true })
+    .filter((entry) => entry.isFile() && pattern.test(entry.name))
+    .map((entry) => join(entry.parentPath ?? entry.path, entry.name));
+}
+const readJson = (path) => JSON.parse(readFileSync(path, 'utf8'));
+
+// Every article file (not its backups) under a folder, by id.
+const articleFiles = (folder) => new Map(filesUnder(folder, /^article-[0-9a-f-]+\.json$/).map((path) => {
+  const record = readJson(path);
+  return [record.id, record];
+}));
+
+async function writeArticle(title, body) {
+  await typeInto('#docTitle', title);
+  await typeInto('#editor', body);
+  await saved();
+}
+
+test('copy, export, print, then back up, clear and restore the library with nothing lost', async () => {
+  host = await startHost({ args: ['--folder', library, '--save-file', saveTarget], env });
+  await host.loaded();
+  await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+
+  // Three articles, one of them moved to the trash.
+  await writeArticle('Field notes', 'The river rose overnight.');
+  for (const [title, body] of [['Old draft', 'Set aside.'], ['Letter: home', 'Dear all, the trip went well.']]) {
+    await click('openArticles');
+    await click('libraryNew');
+    await until("document.activeElement.id === 'docTitle'", 'a new article');
+    await writeArticle(title, body);
+  }
+  await until('document.querySelectorAll("#libraryList button[data-action=trash]").length === 3', 'three listed articles');
+  await host.evaluate(`[...document.querySelectorAll('#libraryList button[data-action=trash]')].find((b) => b.getAttribute('aria-label') === 'Move to trash: Old draft').click(); return true;`);
+  await until("document.querySelector('#libraryStatus').textContent === 'Article moved to trash. Restore it from Show trash.'", 'trash');
+  await host.evaluate("document.querySelector('#workspaceDialog [data-close]').click(); return true;");
+
+  // Copy: the system clipboard holds the plain-text export.
+  await click('btnCopy');
+  await until("document.querySelector('#copyNote').textContent === 'Article copied.'", 'copy');
+  assert.equal(await host.request('clipboard-text'), 'Letter: home\n\nDear all, the trip went well.');
+
+  // Export as Markdown through the save dialog, and read the file.
+  await click('btnDownload');
+  await until("document.querySelector('#copyNote').textContent === 'Saved Letter home.md.'", 'Markdown export');
+  assert.equal(readFileSync(saveTarget, 'utf8'), '# Letter: home\n\nDear all, the trip went well.');
+  assert.deepEqual(host.events.filter((e) => e.event === 'dialog-suggested').map((e) => e.name), ['Letter home.md']);
+
+  // Print: the web view's own printing, after the print area was rendered.
+  const pdf = join(outbox, 'printed.pdf');
+  await host.request('answer-page-print', { path: pdf });
+  const from = host.events.length;
+  await click('btnPrint');
+  await host.waitFor((e) => e.event === 'printed', 'printing', from);
+  assert.equal(readFileSync(pdf).subarray(0, 5).toString(), '%PDF-');
+  assert.equal(await textOf('printDoc'), 'Letter: homeDear all, the trip went well.');
+
+  // Back up the library.
+  const before = articleFiles(join(library, 'articles'));
+  assert.equal(before.size, 3);
+  await click('openArticles');
+  await click('libraryBackup');
+  await until("document.querySelector('#libraryStatus').textContent === 'Library backup saved, including trash and settings.'", 'backup');
+  const backupPath = join(outbox, 'quorvel-library.json');
+  copyFileSync(saveTarget, backupPath);
+  const backup = JSON.parse(readFileSync(backupPath, 'utf8'));
+  assert.deepEqual(new Set(backup.articles.map((a) => a.id)), new Set(before.keys()));
+  await host.evaluate("document.querySelector('#workspaceDialog [data-close]').click(); return true;");
+
+  // Clear all local data: the library folder holds no article any more.
+  await click('openPreferences');
+  await click('settingsLibrary');
+  await click('btnClearData');
+  await click('clearConfirm');
+  await until("document.querySelector('#clearStatus').textContent === 'Local data cleared.'", 'clearing');
+  assert.equal(articleFiles(home).size, 0);
+
+  // Restore through the page's file chooser into the empty library.
+  await host.request('answer-file-chooser', { paths: [backupPath] });
+  await host.evaluate("document.querySelector('#preferencesDialog [data-close]').click(); return true;");
+  await click('openArticles');
+  await click('libraryRestore');
+  await until("!document.querySelector('#restoreChoices').hidden", 'restore choices');
+  assert.equal(await textOf('restoreSummary'), '3 articles, including trash. 0 existing IDs. Settings are included; choose whether to restore them.');
+  await click('restoreConfirm');
+  await until("document.querySelector('#importStatus').textContent.startsWith('Import complete.')", 'restore');
+  assert.equal(await textOf('importStatus'), 'Import complete. 3 articles imported; 0 skipped. Current preferences retained.');
+  const restored = await pollUntil(() => {
+    const files = articleFiles(join(home, 'data'));
+    return files.size === 3 && files;
+  }, 'restored article files');
+  // The restore's own check gives a record without old dismissal keys an empty list of them.
+  const normal = (files) => new Map([...files].map(([id, a]) => [id, { dismissedNotes: [], ...a }]));
+  assert.deepEqual(normal(restored), normal(before));
+
+  // A restored article saves with rotating backups again.
+  const field = [...restored.values()].find((a) => a.title === 'Field notes');
+  await host.evaluate(`[...document.querySelectorAll('#libraryList button[data-action=open]')].find((b) => b.getAttribute('aria-label') === 'Open Field notes').click(); return true;`);
+  await until("document.querySelector('#editor').value === 'The river rose overnight.'", 'the restored article opened');
+  await typeInto('#editor', ' It fell by noon.');
+  await saved();
+  const backupName = new RegExp(`^${field.id}\\.backup\\.1\\.json$`);
+  const [rotated] = await pollUntil(() => {
+    const found = filesUnder(join(home, 'data'), backupName);
+    return found.length > 0 && found;
+  }, 'a rotated backup');
+  assert.equal(readJson(rotated).body, 'The river rose overnight.');
+  assert.equal(readJson(rotated.replace('.backup.1.json', '.json')).body, 'The river rose overnight. It fell by noon.');
+});
