@@ -2,7 +2,8 @@
 // segmenter of our own; both are followed by joining pieces that were split
 // after an abbreviation or inside an address or a number.
 
-import { spanUnion, lowerCaseCopy } from './rules/helpers.js';
+import { spanUnion } from './rules/helpers.js';
+import { ruleSentenceEnds } from './sentence-rules.js';
 
 export const ABBREVS = Object.freeze([
   'dr', 'mr', 'mrs', 'ms', 'prof', 'sr', 'jr', 'st', 'vs', 'etc', 'approx', 'no', 'fig', 'eq',
@@ -26,7 +27,13 @@ const isCapital = (c) => c !== undefined && c >= 'A' && c <= 'Z';
 const isWordChar = (c) => c !== undefined && (isAsciiLetter(c) || (c >= '0' && c <= '9') || c === '_');
 const isDomainChar = (c) => isWordChar(c) || c === '-';
 const isEmailLocal = (c) => isDomainChar(c) || c === '.' || c === '+';
-const isWhite = (c) => c !== undefined && WHITE.test(c);
+// ASCII white space is told by its code, anything else by the pattern.
+const isWhite = (c) => {
+  if (c === undefined) return false;
+  const code = c.charCodeAt(0);
+  if (code < 0x80) return code === 0x20 || (code >= 0x09 && code <= 0x0D);
+  return WHITE.test(c);
+};
 const wordBoundary = (text, i) => isWordChar(text[i - 1]) !== isWordChar(text[i]);
 
 const WEB_RE = /\b(?:https?:\/\/|www\.)\S*/g;
@@ -56,29 +63,32 @@ function emailSpans(text) {
   return spans;
 }
 
-// "name.com": a run of letters, digits, "_" or "-" that ends in a dot and a
-// listed ending. Walked run by run, so hyphen-laden runs stay linear.
+// The dot and listed ending of a domain name, ignoring case the way the
+// text's length-keeping lower-case copy does (so "İN" and the Kelvin sign's
+// "UK" count), followed by no ASCII letter, digit or "_".
+const caseless = (ending) => [...ending].map((ch) => ({ i: '[iI\u0130]', k: '[kK\u212A]' })[ch]
+  ?? `[${ch}${ch.toUpperCase()}]`).join('');
+const DOMAIN_ENDING_RE = new RegExp(`\\.(?:${PROTECTED_DOMAIN_ENDINGS.map(caseless).join('|')})(?![A-Za-z0-9_])`, 'g');
+
+const isDomainCode = (c) => (c >= 0x61 && c <= 0x7A) || (c >= 0x41 && c <= 0x5A) || (c >= 0x30 && c <= 0x39)
+  || c === 0x5F || c === 0x2D;
+
+// "name.com": the run of letters, digits, "_" or "-" before a dot and a
+// listed ending, from its first word boundary. Each run is walked once.
 function domainSpans(text) {
   const spans = [];
-  const lower = lowerCaseCopy(text);
   let lastEnd = 0;
-  let i = 0;
-  while (i < text.length) {
-    if (!isDomainChar(text[i])) { i += 1; continue; }
-    const runStart = i;
-    while (isDomainChar(text[i])) i += 1;
-    if (text[i] !== '.') continue;
-    const dot = i;
-    const ending = PROTECTED_DOMAIN_ENDINGS.find((e) => lower.startsWith(e, dot + 1)
-      && !isWordChar(text[dot + 1 + e.length]));
-    if (!ending) continue;
-    let from = Math.max(runStart, lastEnd);
+  const endings = new RegExp(DOMAIN_ENDING_RE.source, 'g');
+  for (let m = endings.exec(text); m !== null; m = endings.exec(text)) {
+    const dot = m.index;
+    let from = dot;
+    while (from > lastEnd && isDomainCode(text.charCodeAt(from - 1))) from -= 1;
+    if (from === dot) continue;
     while (from < dot && !wordBoundary(text, from)) from += 1;
     if (from === dot) continue;
-    const to = dot + 1 + ending.length;
+    const to = dot + m[0].length;
     spans.push({ from, to });
     lastEnd = to;
-    i = to;
   }
   return spans;
 }
@@ -229,10 +239,22 @@ function segmentStretch(segmenter, text, from, to, pieces) {
       while (settled > start && !isSettling(text.charCodeAt(settled))) settled -= 1;
     }
     const found = [];
-    for (const seg of segmenter.segment(text.slice(start, end))) {
-      const segTo = start + seg.index + seg.segment.length;
-      if (segTo > settled) break;
-      found.push(start + seg.index, segTo);
+    const piece = text.slice(start, end);
+    const ends = ruleSentenceEnds(piece);
+    if (ends !== null) {
+      let segFrom = start;
+      for (const e of ends) {
+        const segTo = start + e;
+        if (segTo > settled) break;
+        found.push(segFrom, segTo);
+        segFrom = segTo;
+      }
+    } else {
+      for (const seg of segmenter.segment(piece)) {
+        const segTo = start + seg.index + seg.segment.length;
+        if (segTo > settled) break;
+        found.push(start + seg.index, segTo);
+      }
     }
     if (found.length === 0) {
       size *= 2; // no final boundary yet: look further
@@ -247,9 +269,13 @@ function segmentStretch(segmenter, text, from, to, pieces) {
 export function segmentWithIntl(text) {
   const segmenter = new Intl.Segmenter('en', { granularity: 'sentence' });
   const pieces = [];
+  const visible = /\S/g;
   for (let start = 0; start < text.length;) {
     const end = chunkEnd(text, start);
-    segmentStretch(segmenter, text, start, end, pieces);
+    // A stretch of white space only holds no piece.
+    visible.lastIndex = start;
+    const m = visible.exec(text);
+    if (m !== null && m.index < end) segmentStretch(segmenter, text, start, end, pieces);
     start = end;
   }
   return pieces;
@@ -280,8 +306,11 @@ export function shouldMerge(text, last, next, inside) {
   while (end > last.from && CLOSING.has(text[end - 1])) end -= 1;
   while (end > last.from && isWhite(text[end - 1])) end -= 1;
   const word = runBefore(text, end, last.from);
-  if (word !== null) {
-    const bare = word.toLowerCase().replace(/\.+$/, '');
+  let bareEnd = word === null ? 0 : word.length;
+  while (bareEnd > 0 && word.charCodeAt(bareEnd - 1) === 0x2E) bareEnd -= 1;
+  // No abbreviation or dotted pair has more than six letters and dots.
+  if (word !== null && bareEnd <= 6) {
+    const bare = word.slice(0, bareEnd).toLowerCase();
     if (ABBREV_SET.has(bare)) {
       if (!MAY_END.has(bare)) return true;
       const first = text[skipMarks(text, next.from, OPENING)];

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { segmentSentences, segmentWithIntl } from '../segmenter.js';
+import { segmentSentences, segmentWithIntl, protectSpans } from '../segmenter.js';
+import { ruleSentenceEnds } from '../sentence-rules.js';
 
 const texts = (text) => segmentSentences(text).sentences.map((s) => s.text);
 
@@ -97,4 +98,37 @@ test('long joined chains and dotted runs stay fast enough to finish', () => {
   for (const replacement of [undefined, Intl.Segmenter]) {
     withSegmenter(replacement, () => assert.equal(segmentSentences(text).sentences.length, 1));
   }
+});
+
+// Seeded texts of pieces of every sentence-break class of the rules'
+// alphabet, and of the shapes that decide boundaries.
+function randomTexts(pieces, count, seed) {
+  let state = seed;
+  const next = () => { state = (Math.imul(state, 1664525) + 1013904223) >>> 0; return state / 2 ** 32; };
+  return Array.from({ length: count }, () => {
+    let text = '';
+    for (let n = 1 + Math.floor(next() * 14); n > 0; n -= 1) text += pieces[Math.floor(next() * pieces.length)];
+    return text;
+  });
+}
+
+test('the sentence rules give the platform\'s boundaries on their alphabet', () => {
+  const pieces = ['a', 'x', 'B', 'Z', '7', '.', '.', '!', '?', ' ', ' ', '\t', '\n', '\r', '\r\n', '\v', '\f', '"', "'",
+    '(', ')', '[', '}', ',', '-', ':', ';', '#', '_', '\u0001', '\u007f', '\u0085', '\u00a0', '\u00c9', '\u00e9', '\u00df',
+    '\u00d7', '\u2013', '\u2014', '\u2018', '\u2019', '\u201c', '\u201d', '\u2026', '\u2028', '\u2029', '\u3000', '\u3002',
+    '\u65e5', '\u3042', '\u30a2', 'Dr.', 'e.g.', 'U.S.', 'etc.', ' the', '. The', '... ', '3.5'];
+  const platform = new Intl.Segmenter('en', { granularity: 'sentence' });
+  for (const text of randomTexts(pieces, 20000, 7)) {
+    const ends = [...platform.segment(text)].map((s) => s.index + s.segment.length);
+    assert.deepEqual(ruleSentenceEnds(text), ends, JSON.stringify(text));
+  }
+  // Outside the alphabet the platform decides.
+  for (const text of ['Fine\u0301.', 'Go \u{1F600}.', 'Ωmega.', '\u0663.']) assert.equal(ruleSentenceEnds(text), null, text);
+});
+
+test('domain names are protected whatever their case, each run walked once', () => {
+  const spans = (text) => protectSpans(text).spans.map((s) => text.slice(s.from, s.to));
+  assert.deepEqual(spans('See x.com, a-b.org, y.İN or z.u\u212A; _q.de --.com.org a.com-b.org a.b.comx.'),
+    ['x.com', 'a-b.org', 'y.İN', 'z.u\u212A', '_q.de', 'com.org', 'a.com', '-b.org']);
+  assert.deepEqual(spans('mail me@x.io at 3.5 or www.x.org/a.b'), ['www.x.org/a.b', '3.5', 'me@x.io']);
 });
