@@ -2,28 +2,81 @@
 //
 // The platform's segment iterator costs microseconds per segment and slows
 // down with the length of the text, so only the stretches that can hold a
-// multi-character cluster go to it. A cluster boundary is certain between two
-// printable ASCII characters, before a line feed that follows no carriage
-// return, and after every line feed; one-character pieces between certain
-// boundaries count 1 each. The other pieces are segmented in small batches,
-// joined by U+0001, a control character with a boundary on both sides, and a
-// long piece (a run of emoji, accents or ideographs) window by window.
+// multi-character cluster go to it. A cluster boundary is certain after every
+// line feed, before a line feed that follows no carriage return, and on both
+// sides of a character that forms a cluster of its own next to any other such
+// character (printable ASCII, Latin letters, common punctuation and symbols,
+// ideographs, kana, most emoji); before such a character it is also certain
+// after a combining accent (U+0300-U+036F), which never joins what follows.
+// A piece between certain boundaries that is one code point, or one such
+// character with combining accents, is one cluster. The other pieces are
+// segmented in small batches, joined by U+0001, a control character with a
+// boundary on both sides, and a long piece window by window.
 
 const SEPARATOR = '\u0001';
 const BATCH = 256;
 const WINDOW = 512;
 
-const isSimple = (code) => (code >= 0x20 && code <= 0x7E) || code === 0x0A;
+// Characters with no joining behaviour of their own (grapheme cluster break
+// "Other", or a line or paragraph separator), in code point order. Kept to
+// blocks without marks, prepended letters, jamo or regional indicators.
+const OWN_CLUSTER_RANGES = [
+  [0x20, 0x7E], [0xA0, 0xAC], [0xAE, 0x24F], [0x391, 0x3A1], [0x3A3, 0x3FF], [0x400, 0x482], [0x48A, 0x52F],
+  [0x2000, 0x200A], [0x2010, 0x2029], [0x2030, 0x205E], [0x2190, 0x23FF], [0x2500, 0x27BF],
+  [0x3000, 0x3029], [0x3030, 0x303F], [0x3041, 0x3096], [0x309B, 0x30FF], [0x3400, 0x4DBF], [0x4E00, 0x9FFF],
+  [0xFF01, 0xFF9D], [0x1F300, 0x1F3FA], [0x1F400, 0x1F64F], [0x1F680, 0x1F6FF], [0x1F900, 0x1F9FF],
+];
+
+function ownCluster(cp) {
+  if (cp < 0x7F) return cp >= 0x20;
+  let lo = 0;
+  let hi = OWN_CLUSTER_RANGES.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    const [from, to] = OWN_CLUSTER_RANGES[mid];
+    if (cp < from) hi = mid - 1;
+    else if (cp > to) lo = mid + 1;
+    else return true;
+  }
+  return false;
+}
+
+const isHighSurrogate = (code) => code >= 0xD800 && code <= 0xDBFF;
+const isCombiningAccent = (cp) => cp >= 0x300 && cp <= 0x36F;
+const isLineOrParagraphSeparator = (cp) => cp === 0x2028 || cp === 0x2029;
+const isAsciiPrintable = (code) => code >= 0x20 && code <= 0x7E;
+
+// The code point that ends at offset p.
+function codePointBefore(text, p) {
+  const low = text.charCodeAt(p - 1);
+  if (low >= 0xDC00 && low <= 0xDFFF && p >= 2 && isHighSurrogate(text.charCodeAt(p - 2))) {
+    return text.codePointAt(p - 2);
+  }
+  return low;
+}
 
 function certainBoundary(text, p) {
   const before = text.charCodeAt(p - 1);
   const after = text.charCodeAt(p);
   if (before === 0x0A) return true;
   if (after === 0x0A) return before !== 0x0D;
-  return isSimple(before) && isSimple(after);
+  if (isAsciiPrintable(before) && isAsciiPrintable(after)) return true;
+  if (isHighSurrogate(before) && after >= 0xDC00 && after <= 0xDFFF) return false; // inside a pair
+  if (!ownCluster(text.codePointAt(p))) return false;
+  const cp = codePointBefore(text, p);
+  return ownCluster(cp) || isCombiningAccent(cp);
 }
 
-const isHighSurrogate = (code) => code >= 0xD800 && code <= 0xDBFF;
+// A piece between certain boundaries that is one cluster for sure: one code
+// point, or a character of its own cluster (no separator) with accents.
+function singleCluster(text, from, to) {
+  const first = text.codePointAt(from);
+  let i = from + (first > 0xFFFF ? 2 : 1);
+  if (i === to) return true;
+  if (!ownCluster(first) || isLineOrParagraphSeparator(first)) return false;
+  while (i < to && isCombiningAccent(text.charCodeAt(i))) i += 1;
+  return i === to;
+}
 
 // Clusters of text[from, to), counted window by window. A window starts at a
 // cluster boundary, and whether a boundary falls at an offset depends only on
@@ -74,7 +127,7 @@ function countWithSegmenter(text) {
   let start = 0;
   for (let p = 1; p <= text.length; p += 1) {
     if (p < text.length && !certainBoundary(text, p)) continue;
-    if (p - start === 1) {
+    if (singleCluster(text, start, p)) {
       count += 1;
     } else if (p - start > WINDOW) {
       count += countLong(segmenter, text, start, p);

@@ -50,3 +50,18 @@ test('grapheme count of long runs of clusters equals the platform count of the w
     assert.equal(countGraphemes(text), platformCount(text), text.slice(0, 8));
   }
 });
+
+test('grapheme count of seeded mixes of joining and lone characters equals the platform count', () => {
+  // Characters that form a cluster alone next to ones that join or prepend.
+  const pieces = ['a', 'Z', ' ', '\n', '\r', '\r\n', '\t', '\u0301', '\u0300\u0302', '\u200D', '\u200C', '\u{1F600}',
+    '\u{1F469}', '\u{1F3FD}', '\u{1F1E9}', '\u{1F1EA}', '\u0600', '\u0915', '\u094D', '\u1100', '\u1161', '\uAC00', '\u65E5',
+    '\u3002', '\u3099', '\u302A', '\uFF9E', '\uFF76', '\u0E33', '\u2028', '\u00AD', '\u00E9', '\u0434', '\u0483', '\u2014',
+    '\u2764', '\uFE0F', '\u20E3', '\u{E0020}', '\uD800', '\uDC00', '\u0D4E', '\u0001', '\u0085', '\u2640'];
+  let state = 11;
+  const next = () => { state = (Math.imul(state, 1664525) + 1013904223) >>> 0; return state / 2 ** 32; };
+  for (let k = 0; k < 5000; k += 1) {
+    let text = '';
+    for (let n = 1 + Math.floor(next() * 12); n > 0; n -= 1) text += pieces[Math.floor(next() * pieces.length)];
+    assert.equal(countGraphemes(text), platformCount(text), JSON.stringify(text));
+  }
+});
