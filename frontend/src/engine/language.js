@@ -10,36 +10,40 @@ export const ENGLISH_FUNCTION_WORDS = Object.freeze([
 ]);
 const FUNCTION_WORDS = new Set(ENGLISH_FUNCTION_WORDS);
 
-function codePointCount(text) {
-  let count = 0;
+// The ranges as one flat list sorted by start, for a walk that stops at the
+// first range above the unit.
+const SORTED_BOUNDS = [...NON_LATIN_SCRIPT_RANGES].sort((a, b) => a[0] - b[0]).flat();
+function inNonLatinScript(unit) {
+  for (let i = 0; i < SORTED_BOUNDS.length; i += 2) {
+    if (unit < SORTED_BOUNDS[i]) return false;
+    if (unit <= SORTED_BOUNDS[i + 1]) return true;
+  }
+  return false;
+}
+
+export function detectLanguage(text, eligibleTokens) {
+  if (!/\S/.test(text)) return { code: 'unknown', englishLikely: true };
+  let nonLatin = 0;
+  let accented = 0;
+  let codePoints = 0;
   for (let i = 0; i < text.length; i += 1) {
     const unit = text.charCodeAt(i);
     // A low surrogate after a high one is the second half of one code point.
     if (!(unit >= 0xDC00 && unit <= 0xDFFF && i > 0 && text.charCodeAt(i - 1) >= 0xD800
-      && text.charCodeAt(i - 1) <= 0xDBFF)) count += 1;
-  }
-  return count;
-}
-
-export function detectLanguage(text, eligibleTokens) {
-  if (text.trim() === '') return { code: 'unknown', englishLikely: true };
-  let nonLatin = 0;
-  let accented = 0;
-  for (let i = 0; i < text.length; i += 1) {
-    const unit = text.charCodeAt(i);
+      && text.charCodeAt(i - 1) <= 0xDBFF)) codePoints += 1;
     if (unit < 0x00C0) continue; // ASCII and Latin-1 punctuation: neither count
     if (unit <= 0x017E) {
       if (unit !== 0x00D7) accented += 1;
-    } else if (NON_LATIN_SCRIPT_RANGES.some(([lo, hi]) => unit >= lo && unit <= hi)) {
+    } else if (unit < 0xD800 && inNonLatinScript(unit)) {
       nonLatin += 1;
     }
   }
-  if (nonLatin / Math.max(1, codePointCount(text)) > 0.3) {
+  if (nonLatin / Math.max(1, codePoints) > 0.3) {
     return { code: 'non-en', englishLikely: false, detail: 'non-Latin script majority' };
   }
   const words = eligibleTokens.length;
-  const functionWords = eligibleTokens.filter((t) => FUNCTION_WORDS.has(t.text.toLowerCase())).length;
-  if (words >= 20 && functionWords === 0 && accented > 0.2 * words) {
+  if (words >= 20 && accented > 0.2 * words
+    && !eligibleTokens.some((t) => FUNCTION_WORDS.has(t.text.toLowerCase()))) {
     return { code: 'non-en?', englishLikely: false, detail: 'non-English Latin diacritics without English function words' };
   }
   return { code: 'en', englishLikely: true };

@@ -10,13 +10,16 @@
 export function splitLines(text, carriageReturns = false) {
   const lines = [];
   let start = 0;
+  // The next carriage return at or after `start`, found again only once passed.
+  let cr = carriageReturns ? -1 : text.length;
   while (start < text.length) {
     let end = text.indexOf('\n', start);
     if (end === -1) end = text.length;
-    if (carriageReturns) {
-      const cr = text.indexOf('\r', start);
-      if (cr !== -1 && cr < end) end = cr;
+    if (cr < start) {
+      cr = text.indexOf('\r', start);
+      if (cr === -1) cr = text.length;
     }
+    if (cr < end) end = cr;
     let next = end + 1;
     if (text[end] === '\r' && text[next] === '\n') next += 1;
     lines.push({ start, end, next: Math.min(next, text.length) });

@@ -21,7 +21,7 @@ function readingTime(words, config) {
 // AnalysisMetrics of a pass. Syllables are counted once per distinct word.
 export function passMetrics(pass) {
   const W = pass.eligibleTokens.length;
-  const S = pass.proseSentences.length;
+  const S = pass.proseCount;
   const C = pass.eligibleChars;
   const syllablesOf = new Map();
   let Y = 0;

@@ -7,7 +7,7 @@ import { documentOf } from './document.js';
 import { countLettersDigits } from './tokenizer.js';
 import { ari } from './readability.js';
 import { detectLanguage } from './language.js';
-import { makeIssue, rangeIndex, spanUnion } from './rules/helpers.js';
+import { countWordRuns, makeIssue, rangeIndex, spanUnion } from './rules/helpers.js';
 
 const textOf = (value) => (value === undefined || value === null ? '' : String(value));
 const textList = (list) => (Array.isArray(list)
@@ -15,10 +15,22 @@ const textList = (list) => (Array.isArray(list)
   : []);
 
 // Words of the paragraph note: runs of letters and digits in each paragraph,
-// paragraphs being cut at blank lines.
+// the text being cut at blank lines and pieces of white space left out.
 function paragraphWordCounts(text) {
-  return text.split(/\n\s*\n/).map((p) => p.trim()).filter((p) => p !== '')
-    .map((p) => (p.match(/[\p{L}\p{N}]+/gu) || []).length);
+  const counts = [];
+  const visible = /\S/g;
+  const piece = (from, to) => {
+    visible.lastIndex = from;
+    const m = visible.exec(text);
+    if (m !== null && m.index < to) counts.push(countWordRuns(text, from, to));
+  };
+  let start = 0;
+  for (const m of text.matchAll(/\n\s*\n/g)) {
+    piece(start, m.index);
+    start = m.index + m[0].length;
+  }
+  piece(start, text.length);
+  return counts;
 }
 
 // Throws "Invalid config: …" before anything else is done.
@@ -33,43 +45,48 @@ export function passOf(request) {
   const language = detectLanguage(text, eligibleTokens);
   const english = language.englishLikely;
 
-  // Eligible tokens to sentences (in text order) in one forward walk.
+  // Eligible tokens to sentences (in text order) in one forward walk; each
+  // sentence's tokens are a run of the eligible tokens, from `firstToken`.
   const spans = doc.segmentation.sentences;
-  const sentenceTokens = spans.map(() => []);
-  const sentenceChars = spans.map(() => 0);
+  const firstToken = new Int32Array(spans.length);
+  const wordCounts = new Int32Array(spans.length);
+  const sentenceChars = new Float64Array(spans.length);
   let eligibleChars = 0;
   let cursor = 0;
-  for (const token of eligibleTokens) {
+  for (let t = 0; t < eligibleTokens.length; t += 1) {
+    const token = eligibleTokens[t];
     const chars = countLettersDigits(token.text);
     eligibleChars += chars;
     while (cursor < spans.length && token.from >= spans[cursor].to) cursor += 1;
     if (cursor >= spans.length) continue;
     if (token.from < spans[cursor].to && spans[cursor].from < token.to) {
-      sentenceTokens[cursor].push(token);
+      if (wordCounts[cursor] === 0) firstToken[cursor] = t;
+      wordCounts[cursor] += 1;
       sentenceChars[cursor] += chars;
     }
   }
 
   const excludedUnion = spanUnion(excludedRanges);
   const quotes = rangeIndex(quoteRanges);
+  let proseCount = 0;
   const sentences = spans.map((span, i) => {
-    const words = sentenceTokens[i];
+    const words = wordCounts[i];
     const isExcluded = excludedUnion.covers(span.from, span.to);
     let rawAri = null;
     let mark = null;
-    if (!isExcluded && words.length > 0) {
-      rawAri = ari(words.length, 1, sentenceChars[i]);
-      if (english) mark = sentenceMark(words.length, rawAri, config);
+    if (!isExcluded && words > 0) {
+      proseCount += 1;
+      rawAri = ari(words, 1, sentenceChars[i]);
+      if (english) mark = sentenceMark(words, rawAri, config);
     }
     return {
-      from: span.from, to: span.to, text: span.text, wordCount: words.length,
+      from: span.from, to: span.to, text: span.text, wordCount: words,
       excluded: isExcluded, inQuote: quotes.overlaps(span.from, span.to), mark, rawAri,
     };
   });
-  const proseSentences = [];
-  sentences.forEach((s, i) => {
-    if (!s.excluded && s.wordCount > 0) proseSentences.push({ from: s.from, to: s.to, text: s.text, tokens: sentenceTokens[i] });
-  });
+  // Only some rules read these; they are made on first use.
+  let proseSentences;
+  let sentenceAt;
 
   const ignoredTerms = textList(req.ignoredTerms);
   const personalWords = textList(req.personalWords);
@@ -93,8 +110,25 @@ export function passOf(request) {
     eligibleTokens,
     eligibleChars,
     sentences, // SentenceInfo records, in text order
-    sentenceAt: new Map(sentences.map((s) => [s.from, s])),
-    proseSentences, // { from, to, text, tokens: its eligible tokens }
+    proseCount, // sentences that are not excluded and have a word
+    // The sentence that starts at an offset.
+    get sentenceAt() {
+      if (sentenceAt === undefined) sentenceAt = new Map(sentences.map((s) => [s.from, s]));
+      return sentenceAt;
+    },
+    // { from, to, text, tokens: its eligible tokens } of each prose sentence.
+    get proseSentences() {
+      if (proseSentences === undefined) {
+        proseSentences = [];
+        sentences.forEach((s, i) => {
+          if (!s.excluded && s.wordCount > 0) {
+            const tokensOf = eligibleTokens.slice(firstToken[i], firstToken[i] + wordCounts[i]);
+            proseSentences.push({ from: s.from, to: s.to, text: s.text, tokens: tokensOf });
+          }
+        });
+      }
+      return proseSentences;
+    },
     paragraphWordCounts: paragraphWordCounts(text),
     ignoredTerms,
     personalWords,

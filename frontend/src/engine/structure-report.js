@@ -2,11 +2,11 @@
 // section, and the structure notes (skipped heading levels, long paragraphs
 // with break proposals, the self-review prompt on the opening).
 import { documentFor } from './document.js';
+import { countWordRuns } from './rules/helpers.js';
 import { paragraphBreakOptions, breakContext } from './proposals/paragraph-breaks.js';
 
 // Words of the structure report: apostrophes join, hyphens separate.
-const REPORT_WORD_RE = /[\p{L}\p{N}]+(?:['\u2019][\p{L}\p{N}]+)*/gu;
-const reportWords = (text) => (text.match(REPORT_WORD_RE) || []).length;
+const reportWords = (text) => countWordRuns(text, 0, text.length, true);
 
 const ATX_PREFIX_RE = /^( {0,3})(#{1,6})(?=[ \t])/;
 const DASH_UNDERLINE_RE = /^( *)(-+)/;

@@ -17,21 +17,39 @@ export const SILENT_ED_EXCEPTIONS = Object.freeze([
 ]);
 const SILENT_ED = new Set(SILENT_ED_EXCEPTIONS);
 
-const SYLLABLE_LETTER = /[a-z\u00E0-\u00FF\u0101-\u017E]/;
-const VOWEL_RUNS = /[aeiouy]+/g;
-const isVowelOrY = (c) => c !== undefined && 'aeiouy'.includes(c);
+// Syllable letters: a to z, U+00E0 to U+00FF and U+0101 to U+017E.
+const isSyllableLetter = (c) => (c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xFF) || (c >= 0x101 && c <= 0x17E);
+const isVowelOrY = (c) => c === 0x61 || c === 0x65 || c === 0x69 || c === 0x6F || c === 0x75 || c === 0x79;
+const isVowel = (c) => c !== 0x79 && isVowelOrY(c);
+
+// Maximal runs of a, e, i, o, u and y.
+function vowelRuns(word) {
+  let runs = 0;
+  let inRun = false;
+  for (let i = 0; i < word.length; i += 1) {
+    const vowel = isVowelOrY(word.charCodeAt(i));
+    if (vowel && !inRun) runs += 1;
+    inRun = vowel;
+  }
+  return runs;
+}
+
+const SILENT_E_KEPT = ['ses', 'shes', 'ches', 'xes', 'zes'];
 
 export function countSimple(word) {
   if (!word) return 0;
   if (word in EXCEPTIONS) return EXCEPTIONS[word];
   if (word.length <= 2) return 1;
-  let n = (word.match(VOWEL_RUNS) || []).length;
-  const before = (suffix) => word[word.length - suffix.length - 1];
-  if (word.endsWith('e') && n > 1 && !/[^aeiou]le$/.test(word)) n -= 1;
+  let n = vowelRuns(word);
+  const end = word.length;
+  // The code unit before a suffix of `length` units (NaN when there is none).
+  const before = (length) => word.charCodeAt(end - length - 1);
+  // A final "e" is silent unless a consonant and "le" end the word (table).
+  if (word.endsWith('e') && n > 1 && !(word.endsWith('le') && end >= 3 && !isVowel(before(2)))) n -= 1;
   if (word.endsWith('ed') && n > 1 && !SILENT_ED.has(word) && !word.endsWith('ted')
-    && !word.endsWith('ded') && !isVowelOrY(before('ed'))) n -= 1;
-  if (word.endsWith('es') && n > 1 && !isVowelOrY(before('es'))
-    && !/(?:ses|shes|ches|xes|zes)$/.test(word)) n -= 1;
+    && !word.endsWith('ded') && !isVowelOrY(before(2))) n -= 1;
+  if (word.endsWith('es') && n > 1 && !isVowelOrY(before(2))
+    && !SILENT_E_KEPT.some((ending) => word.endsWith(ending))) n -= 1;
   return Math.max(n, 1);
 }
 
@@ -39,11 +57,12 @@ export function countSyllables(token) {
   if (!token) return 0;
   let word = String(token).toLowerCase();
   let first = 0;
-  while (first < word.length && !SYLLABLE_LETTER.test(word[first])) first += 1;
+  while (first < word.length && !isSyllableLetter(word.charCodeAt(first))) first += 1;
   let last = word.length - 1;
-  while (last >= first && !SYLLABLE_LETTER.test(word[last])) last -= 1;
+  while (last >= first && !isSyllableLetter(word.charCodeAt(last))) last -= 1;
   if (last < first) return 0;
-  word = word.slice(first, last + 1).replace(/['\u2019]s$/, '');
+  word = word.slice(first, last + 1);
+  if (word.endsWith("'s") || word.endsWith('\u2019s')) word = word.slice(0, -2);
   if (word.includes('-')) {
     const sum = word.split('-').reduce((total, part) => total + countSimple(part), 0);
     return Math.max(sum, 1);

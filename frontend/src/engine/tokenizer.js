@@ -13,17 +13,25 @@ export function tokenize(input, excludedRanges = []) {
   const tokens = [];
   let next = 0;
   let reach = -Infinity; // the furthest end among ranges starting before the token's end
-  for (const m of text.matchAll(WORD_RE)) {
+  const words = new RegExp(WORD_RE.source, 'gu');
+  for (let m = words.exec(text); m !== null; m = words.exec(text)) {
+    const word = m[0];
     const from = m.index;
-    const to = from + m[0].length;
+    const to = from + word.length;
     while (next < ranges.length && ranges[next].from < to) {
       reach = Math.max(reach, ranges[next].to);
       next += 1;
     }
     const excluded = reach > from;
-    tokens.push({ text: m[0], from, to, excluded, eligible: !excluded && LETTER_RE.test(m[0]) });
+    tokens.push({ text: word, from, to, excluded, eligible: !excluded && hasLetter(word) });
   }
   return tokens;
+}
+
+// A token starting with an ASCII letter has one; otherwise it is looked for.
+function hasLetter(word) {
+  const c = word.charCodeAt(0) | 0x20;
+  return (c >= 0x61 && c <= 0x7A) || LETTER_RE.test(word);
 }
 
 // Letters and digits by code point; apostrophes and hyphens do not count.

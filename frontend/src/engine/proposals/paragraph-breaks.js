@@ -39,6 +39,9 @@ export function paragraphBreakOptions(paragraph, blockStart, article, context) {
   const blockEnd = blockStart + paragraph.length;
   if (hasStructuralMarkup(paragraph) || context.ambiguous) return [];
   if (context.markup.overlaps(blockStart, blockEnd)) return [];
+  // A break follows ".", "!" or "?" and white space; without one, no sentence
+  // needs to be found.
+  if (!/[.!?][ \t\r\n]/.test(paragraph)) return [];
   const ownQuotes = proseQuoteRanges(paragraph);
   if (ownQuotes.ambiguous) return [];
   // An empty span at `at` overlaps exactly the ranges that hold `at` strictly inside.

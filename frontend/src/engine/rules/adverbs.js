@@ -41,12 +41,13 @@ export function findAdverbs(tokens, config, text = '') {
   for (const token of tokens) {
     if (!token.eligible) continue;
     const w = lowerCaseCopy(token.text);
-    const span = (kind) => spans.push({ from: token.from, to: token.to, kind, word: token.text });
+    let kind = null;
     if (INTENSIFIER_SET.has(w)) {
-      if (intensifierOn && !(w === 'rather' && comparing(text, token))) span('intensifier');
+      if (intensifierOn && !(w === 'rather' && comparing(text, token))) kind = 'intensifier';
     } else if (adverbOn && w.endsWith('ly') && w.length > 4 && !LY_EXCEPTION_SET.has(w)) {
-      span('adverb');
+      kind = 'adverb';
     }
+    if (kind !== null) spans.push({ from: token.from, to: token.to, kind, word: token.text });
   }
   return spans;
 }
@@ -54,9 +55,12 @@ export function findAdverbs(tokens, config, text = '') {
 // Notes of both rules, intensifier and adverb.
 export function notes(pass) {
   if (!pass.ruleActive('adverb') && !pass.ruleActive('intensifier')) return [];
-  return findAdverbs(pass.eligibleTokens, pass.config, pass.text)
-    .filter(({ from, to, kind, word }) => pass.allow(kind, from, to, word))
-    .map(({ from, to, kind }) => pass.note({
+  const found = [];
+  for (const { from, to, kind, word } of findAdverbs(pass.eligibleTokens, pass.config, pass.text)) {
+    if (!pass.allow(kind, from, to, word)) continue;
+    found.push(pass.note({
       ruleId: kind, category: 'adverb', from, to, explanation: ADVERB_EXPLANATIONS[kind], fix: { replacement: '' },
     }));
+  }
+  return found;
 }

@@ -28,22 +28,27 @@ export function severityRank(severity) {
 
 // Drops whole-text notes (but the paragraph note) and repeats of one rule on
 // one span, then orders by start and severity; ties keep their making order.
+// Repeats are found among the notes of one start, sorted stably by start, so
+// the first made is the one kept.
 export function dedupeSort(issues) {
-  const seen = new Set();
+  const byStart = issues.filter((issue) => !(issue.from === 0 && issue.to === 0 && issue.ruleId !== 'paragraph-long'));
+  byStart.sort((a, b) => a.from - b.from);
   const kept = [];
-  for (const issue of issues) {
-    if (issue.from === 0 && issue.to === 0 && issue.ruleId !== 'paragraph-long') continue;
-    const key = `${issue.ruleId}\u0000${issue.from}\u0000${issue.to}`;
-    if (seen.has(key)) continue;
-    seen.add(key);
+  let seen = null;
+  for (let i = 0; i < byStart.length; i += 1) {
+    const issue = byStart[i];
+    const sameStart = i > 0 && issue.from === byStart[i - 1].from;
+    if (!sameStart) {
+      seen = null;
+    } else {
+      if (seen === null) seen = new Set([`${byStart[i - 1].ruleId}\u0000${byStart[i - 1].to}`]);
+      const key = `${issue.ruleId}\u0000${issue.to}`;
+      if (seen.has(key)) continue;
+      seen.add(key);
+    }
     kept.push(issue);
   }
-  return kept
-    .map((issue, order) => ({ issue, order }))
-    .sort((a, b) => a.issue.from - b.issue.from
-      || severityRank(a.issue.severity) - severityRank(b.issue.severity)
-      || a.order - b.order)
-    .map((entry) => entry.issue);
+  return kept.sort((a, b) => a.from - b.from || severityRank(a.severity) - severityRank(b.severity));
 }
 
 // Two spans overlap when each starts before the other ends.
@@ -121,7 +126,7 @@ export function spanUnion(spans) {
 // offsets into the text. U+0130 is the one code point whose lower case is two
 // code units; any other change of length keeps that character as written.
 export function lowerCaseCopy(text) {
-  const lower = text.replace(/\u0130/g, 'i').toLowerCase();
+  const lower = (text.indexOf('\u0130') === -1 ? text : text.replace(/\u0130/g, 'i')).toLowerCase();
   if (lower.length === text.length) return lower;
   let out = '';
   for (const ch of text) {
@@ -131,17 +136,60 @@ export function lowerCaseCopy(text) {
   return out;
 }
 
-// Letters and digits are told per code point, so astral letters count.
+// Letters and digits are told per code point, so astral letters count; an
+// ASCII character is told by its code.
 const LETTER_OR_DIGIT_RE = /^[\p{L}\p{N}]$/u;
+const asciiLetterOrDigit = (c) => (c >= 0x61 && c <= 0x7A) || (c >= 0x41 && c <= 0x5A) || (c >= 0x30 && c <= 0x39);
 
 export function letterOrDigitAt(text, i) {
-  return i >= 0 && i < text.length && LETTER_OR_DIGIT_RE.test(String.fromCodePoint(text.codePointAt(i)));
+  if (i < 0 || i >= text.length) return false;
+  const c = text.charCodeAt(i);
+  if (c < 0x80) return asciiLetterOrDigit(c);
+  return LETTER_OR_DIGIT_RE.test(String.fromCodePoint(text.codePointAt(i)));
+}
+
+// Words of text[from, to): runs of letters and digits, counted without
+// cutting them out; with `apostrophesJoin`, an apostrophe (U+0027, U+2019)
+// between two letters or digits keeps one word going. Characters beyond
+// ASCII are told once each per call.
+export function countWordRuns(text, from = 0, to = text.length, apostrophesJoin = false) {
+  let told = null;
+  const letterOrDigit = (cp) => {
+    if (told === null) told = new Map();
+    let answer = told.get(cp);
+    if (answer === undefined) {
+      answer = LETTER_OR_DIGIT_RE.test(String.fromCodePoint(cp));
+      told.set(cp, answer);
+    }
+    return answer;
+  };
+  let count = 0;
+  let inRun = false;
+  for (let i = from; i < to; i += 1) {
+    const c = text.charCodeAt(i);
+    let isWordChar;
+    if (c < 0x80) {
+      isWordChar = asciiLetterOrDigit(c);
+    } else {
+      const cp = text.codePointAt(i);
+      isWordChar = letterOrDigit(cp);
+      if (cp > 0xFFFF) i += 1;
+    }
+    if (isWordChar) {
+      if (!inRun) count += 1;
+      inRun = true;
+    } else if (!(apostrophesJoin && inRun && (c === 0x27 || c === 0x2019) && i + 1 < to && letterOrDigitAt(text, i + 1))) {
+      inRun = false;
+    }
+  }
+  return count;
 }
 
 // The code point that ends just before offset i.
 export function letterOrDigitBefore(text, i) {
   if (i <= 0 || i > text.length) return false;
   const low = text.charCodeAt(i - 1);
+  if (low < 0x80) return asciiLetterOrDigit(low);
   const pair = i >= 2 && low >= 0xDC00 && low <= 0xDFFF
     && text.charCodeAt(i - 2) >= 0xD800 && text.charCodeAt(i - 2) <= 0xDBFF;
   return LETTER_OR_DIGIT_RE.test(pair ? text.slice(i - 2, i) : text[i - 1]);

@@ -45,21 +45,25 @@ const SKIP = new Set(ADVERB_SKIP);
 const IRREGULAR_SET = new Set(IRREGULAR);
 const ADJECTIVES = new Set(ADJECTIVE_EXCLUSIONS);
 const PERFECT = new Set(['been', 'got', 'gotten']);
+const AUXILIARIES = new Set([...BE_FORMS, ...GET_FORMS, ...HAVE_FORMS, ...MODAL_FORMS]);
 const CLAUSE_BREAK_RE = /[.;:!?]/;
 
 export const PASSIVE_EXPLANATION = 'Possible passive voice. If the actor matters, name them.';
 
 const isParticiple = (word) => IRREGULAR_SET.has(word) || (/^[a-z]+$/.test(word) && word.endsWith('ed') && word.length > 3);
 
+// At most three adverbs in a row are passed over.
+function skipAdverbs(words, from) {
+  let p = from;
+  while (p < words.length && p - from < 3 && SKIP.has(words[p])) p += 1;
+  return p;
+}
+
 // Position of the participle candidate after the auxiliary at i, or -1.
 function candidateAfter(words, i) {
-  // At most three adverbs in a row are passed over.
-  const skip = (from) => {
-    let p = from;
-    while (p < words.length && p - from < 3 && SKIP.has(words[p])) p += 1;
-    return p;
-  };
+  const skip = (from) => skipAdverbs(words, from);
   const w = words[i];
+  if (!AUXILIARIES.has(w)) return -1;
   const j = i + 1;
   let p;
   if (BE.has(w)) {
@@ -97,7 +101,10 @@ export function findPassive(text, sentences) {
   const spans = [];
   for (const sentence of sentences) {
     const tokens = sentence.tokens;
-    const words = tokens.map((t) => t.text.toLowerCase().replace(/\u2019/g, "'"));
+    const words = tokens.map((t) => {
+      const word = t.text.toLowerCase();
+      return word.indexOf('\u2019') === -1 ? word : word.replace(/\u2019/g, "'");
+    });
     let i = 0;
     while (i < words.length) {
       const c = candidateAfter(words, i);
@@ -115,7 +122,11 @@ export function findPassive(text, sentences) {
 
 export function notes(pass) {
   if (!pass.ruleActive('passive')) return [];
-  return findPassive(pass.text, pass.proseSentences)
-    .filter(({ from, to }) => pass.allow('passive', from, to))
-    .map(({ from, to }) => pass.note({ ruleId: 'passive', category: 'passive', from, to, explanation: PASSIVE_EXPLANATION }));
+  const found = [];
+  for (const { from, to } of findPassive(pass.text, pass.proseSentences)) {
+    if (pass.allow('passive', from, to)) {
+      found.push(pass.note({ ruleId: 'passive', category: 'passive', from, to, explanation: PASSIVE_EXPLANATION }));
+    }
+  }
+  return found;
 }

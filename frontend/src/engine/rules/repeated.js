@@ -8,12 +8,14 @@ const DUPLICATE = 'Repeated word — possible duplicate.';
 // that is not eligible in between breaks the run.
 export function findRepeated(tokens) {
   const pairsFound = [];
-  let previous = null;
+  let previousWord = null;
+  let previousFrom = 0;
   for (const token of tokens) {
-    if (!token.eligible) { previous = null; continue; }
+    if (!token.eligible) { previousWord = null; continue; }
     const word = lowerCaseCopy(token.text);
-    if (previous && previous.word === word) pairsFound.push({ from: previous.from, to: token.to, word });
-    previous = { from: token.from, word };
+    if (previousWord === word) pairsFound.push({ from: previousFrom, to: token.to, word });
+    previousWord = word;
+    previousFrom = token.from;
   }
   return pairsFound;
 }

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeIssue, dedupeSort, inRanges, rangeIndex, lowerCaseCopy } from '../rules/helpers.js';
+import { makeIssue, dedupeSort, inRanges, rangeIndex, lowerCaseCopy, countWordRuns } from '../rules/helpers.js';
 import { excludedFully, preserveCase } from '../analyze.js';
 
 const issue = (ruleId, from, to, severity = 'review') => makeIssue({ ruleId, category: 'c', severity, from, to, text: 'abcdefghij', explanation: 'e' });
@@ -16,6 +16,20 @@ test('dedupeSort: final order', () => {
   const notes = [issue('b', 3, 4, 'info'), issue('a', 3, 4), issue('a', 3, 4), issue('c', 1, 2), issue('x', 0, 0),
     issue('paragraph-long', 0, 0, 'info'), issue('d', 3, 5)];
   assert.deepEqual(dedupeSort(notes).map((n) => n.id), ['paragraph-long@0-0', 'c@1-2', 'a@3-4', 'd@3-5', 'b@3-4']);
+  // Of one rule's notes on one span the first made stays, whatever follows.
+  const repeats = [issue('a', 2, 4, 'info'), issue('b', 2, 3), issue('a', 2, 4), issue('b', 2, 3, 'info')];
+  assert.deepEqual(dedupeSort(repeats).map((n) => [n.id, n.severity]), [['b@2-3', 'review'], ['a@2-4', 'info']]);
+});
+
+test('word runs counted in place equal the patterns', () => {
+  const texts = ["don't stop", 'well-known 2024', 'rock\u2019n\u2019roll', "'quoted' it's", 'cafe\u0301 \u00e9t\u00e9',
+    '\u{1D400}\u{1D401} x', '\u65E5\u672C \u8A9E', "a''b a'", '\uD800a', '', '\u0663\u0664 \u0660'];
+  for (const text of texts) {
+    assert.equal(countWordRuns(text), (text.match(/[\p{L}\p{N}]+/gu) || []).length, text);
+    assert.equal(countWordRuns(text, 0, text.length, true),
+      (text.match(/[\p{L}\p{N}]+(?:['\u2019][\p{L}\p{N}]+)*/gu) || []).length, `${text} (apostrophes join)`);
+  }
+  assert.equal(countWordRuns('one two. three four', 5, 12), 2);
 });
 
 test('overlap and coverage tests', () => {

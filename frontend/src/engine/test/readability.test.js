@@ -8,6 +8,7 @@ test('syllable counts', () => {
     Queue: 1, the: 1, approximately: 5, "Rivera's": 3, 'Rivera\u2019s': 3, 'well-known': 2, 'e-mail': 2,
     rhythm: 1, b2b: 1, '\u041F\u0440\u0438\u0432\u0435\u0442': 0, jumped: 1, wanted: 2, played: 1,
     table: 2, makes: 1, boxes: 2, wicked: 2, '': 0, added: 2, cake: 1, Idea: 3, ok: 1,
+    ale: 1, crashes: 2, "'quoted'": 2, "zoo's": 1, caf\u00e9: 1, 'a-': 1,
   };
   for (const [word, want] of Object.entries(cases)) assert.equal(countSyllables(word), want, word);
 });
