@@ -1,5 +1,6 @@
 // Shared pieces of the rules and the pass: the note record, the final order,
-// overlap tests and the shared lower-case copy of the text.
+// overlap tests, the length-keeping lower-case copy, letter and word tests,
+// the phrase search and the case of replacements.
 
 // Builds a ReviewIssue. The argument is one record so that the optional
 // fields (severity, confidence, alternatives, fix) can be left out by name.
