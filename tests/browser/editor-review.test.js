@@ -330,7 +330,7 @@ describe('review inspector', () => {
     assert.equal(passive.category, 'Passive voice');
     assert.equal(passive.excerpt, 'was written');
     assert.equal(passive.explanation, 'Possible passive voice. If the actor matters, name them.');
-    assert.deepEqual(passive.actions, ['Show passage', 'Keep this', 'Ignore rule in article']);
+    assert.deepEqual(passive.actions, ['Show passage', 'Write an alternative', 'Keep this', 'Ignore rule in article']);
     assert.equal(passive.count, clarity.count);
 
     await choose(page, '#findingGroup', 'dismissed');

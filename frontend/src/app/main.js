@@ -2,6 +2,7 @@
 // every control once the whole document has been parsed, so the adapter
 // script (last in the page) has defined `__QUORVEL_SHELL__` by then.
 
+import { wireDesk } from './desk/desk-host.js';
 import { wireDialogs } from './dialogs.js';
 import { wireEditor } from './editor/editor-input.js';
 import { wireFormatting } from './editor/formatting.js';
@@ -30,6 +31,8 @@ const WIRING = [
   // renders the note view itself, so it is handed in here.
   () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation, wireNoteActions,
   startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
+  // The writing desk: its panel, the More menu's "Writing desk".
+  wireDesk,
 ];
 
 // Start-up proper: the stored article and preferences, the first analysis.

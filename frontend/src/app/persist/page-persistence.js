@@ -5,7 +5,7 @@
 import { byId } from '../dom.js';
 import { page, shell } from '../page-state.js';
 import { provideSaving } from '../saving-seam.js';
-import { edReconcile } from '../../writer/editorial.js';
+import { dropCutPreview, renderDesk } from '../desk/desk-state.js';
 import { createPersistence } from './persistence.js';
 
 // The banner's contents, added under the masthead's recovery box.
@@ -79,27 +79,12 @@ const ui = {
 const LIBRARY_STATUS_ID = 'libraryStatus';
 const PORTABLE_HINT_ID = 'portableLibrary';
 
-// What the desk and the anchors add to an article put into the page.
-export const editorialHooks = {
-  // The writing-desk panel (open, close(options), hasUnsaved()), once it exists.
-  desk: () => null,
-  dropCutPreview() {},
-  renderEditorial() {},
-  reconcile(article) {
-    try {
-      edReconcile(article);
-    } catch {
-      // An article whose anchors cannot be placed keeps them as they are.
-    }
-  },
-};
-
 export const persistence = createPersistence({
   page,
   shell,
   storage: localStore,
   ui,
-  hooks: editorialHooks,
+  desk: { dropCutPreview, render: renderDesk },
 });
 
 provideSaving({

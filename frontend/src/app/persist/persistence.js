@@ -2,10 +2,10 @@
 // ordered save queue with its persistence epoch, the article and preference
 // debounces, the working-material guard, the save-state line and the storage
 // notices. Host mode writes through the adapter object; web mode writes local
-// storage synchronously. The page is reached only through `ui` and `hooks`,
+// storage synchronously. The page is reached only through `ui` and `desk`,
 // so the whole of it runs under Node with doubles.
 
-import { edClone } from '../../writer/editorial.js';
+import { edClone, edReconcile } from '../../writer/editorial.js';
 import { cutUtf16 } from '../../writer/utf16.js';
 import { editorialProblem as problemOf } from './articles.js';
 import { createDebounce } from './debounce.js';
@@ -60,6 +60,8 @@ export function bannerWithDetails(reason) {
   return text ? TEXTS.banner + TEXTS.details + cutUtf16(text, DETAILS_LIMIT) : TEXTS.banner;
 }
 
+const NO_DESK = Object.freeze({ dropCutPreview() {}, render() {} });
+
 function replaceArticle(articles, doc) {
   const at = articles.findIndex((a) => a.id === doc.id);
   if (at >= 0) articles[at] = doc;
@@ -67,10 +69,10 @@ function replaceArticle(articles, doc) {
 }
 
 // deps: page (the shared page variables), shell() (the adapter or null),
-// storage() (local storage; may throw), ui (message surfaces), hooks (the
-// desk's preview and panel, anchor checks), timers (setTimeout/clearTimeout),
-// now() (a monotonic clock in milliseconds).
-export function createPersistence({ page, shell, storage, ui, hooks = {}, timers = globalThis, now = () => performance.now() }) {
+// storage() (local storage; may throw), ui (message surfaces), desk (the
+// writing desk: dropCutPreview() and render()), timers
+// (setTimeout/clearTimeout), now() (a monotonic clock in milliseconds).
+export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, timers = globalThis, now = () => performance.now() }) {
   const saveQueue = createSaveQueue();
   let persistenceEpoch = 0;
   const saveTimer = createDebounce({ delay: ARTICLE_SAVE_DELAY, maxWait: SAVE_MAX_WAIT, timers, now });
@@ -119,18 +121,22 @@ export function createPersistence({ page, shell, storage, ui, hooks = {}, timers
       ? article.editorial.checkpoints.map((c) => c.id)
       : [];
     page.savedCheckpoints.set(article.id, checkpoints);
-    if (hooks.renderEditorial) hooks.renderEditorial();
+    desk.render();
   }
 
   function prepareEditorial() {
-    if (hooks.dropCutPreview) hooks.dropCutPreview();
+    desk.dropCutPreview();
     const article = page.state;
     const problem = editorialProblem(article);
     if (problem) {
       if (!page.editorialSources.has(article.id)) page.editorialSources.set(article.id, edClone(article));
       showStorageNotice(TEXTS.editorialNotice + problem, 'article');
-    } else if (hooks.reconcile) {
-      hooks.reconcile(article);
+      return;
+    }
+    try {
+      edReconcile(article);
+    } catch {
+      // An article whose anchors cannot be placed keeps them as they are.
     }
   }
 

@@ -4,6 +4,7 @@
 import { byId, elementIds } from '../dom.js';
 import { page } from '../page-state.js';
 import { editorialProblem, rememberWorkspace } from '../saving-seam.js';
+import { editorialDesk } from '../desk/desk-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
@@ -175,7 +176,7 @@ function noteView(note, result, kept) {
   if (note.category === 'spelling' && isSingleWord(note.exactText || '')) {
     actions.append(noteAction('Allow word throughout article', 'allowWord', note, result));
   }
-  if (globalThis.QuorvelEditorialUI && !kept && note.from !== note.to) {
+  if (editorialDesk() && !kept && note.from !== note.to) {
     actions.append(noteAction('Write an alternative', 'alternative', note, result));
   }
   actions.append(kept

@@ -7,7 +7,9 @@ import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { undoableEdit } from '../editor/editor-input.js';
-import { editorialHooks, persistence } from '../persist/page-persistence.js';
+import { writeAlternative } from '../desk/desk-host.js';
+import { renderDesk } from '../desk/desk-state.js';
+import { persistence } from '../persist/page-persistence.js';
 import { editorialProblem, markDirty, scheduleSave } from '../saving-seam.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
@@ -142,7 +144,7 @@ export function resetDismissals() {
   if (Array.isArray(article.dismissedNotes)) article.dismissedNotes = [];
   persistence.editorialChanged();
   renderNotes();
-  editorialHooks.renderEditorial();
+  renderDesk();
   announce(TEXTS.reset);
 }
 
@@ -155,6 +157,7 @@ export function noteAction(name, note, result) {
   else if (name === 'reviewAgain') reviewAgain(note, result);
   else if (name === 'ignoreRule') ignoreRule(note, result);
   else if (name === 'allowWord') allowWord(note, result);
+  else if (name === 'alternative' && isCurrentResult(result)) writeAlternative(note);
 }
 
 export function wireNoteActions() {

@@ -5,6 +5,7 @@
 
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
+import { deskHasUnsaved } from '../desk/desk-state.js';
 import { pageHooks } from '../persist/page-hooks.js';
 import { persistence } from '../persist/page-persistence.js';
 import { DIALECTS, PROFILE_RANGES } from '../persist/preferences.js';
@@ -296,5 +297,5 @@ export function wireSettingsControls() {
   });
   for (const [key, label] of WORD_LISTS) wireWordList(key, label);
   byId("btnLearnSample").addEventListener('click', suggestFromSample);
-  byId("saveWorkingCopy").addEventListener('click', () => persistence.saveWorkingCopy());
+  byId("saveWorkingCopy").addEventListener('click', () => persistence.saveWorkingCopy({ deskUnsaved: deskHasUnsaved() }));
 }

@@ -29,9 +29,10 @@ export function createLeave({ page, persistence, chooseLeave, notice, rememberWo
       notice(LEAVE_TEXTS.composing);
       return 'stay';
     }
-    // Unfinished desk fields: the desk asks, and says why when it stays open.
+    // Unfinished desk fields: the desk asks its closing question, even under
+    // the workspace lock of the operation that is leaving; Cancel stays.
     const panel = desk();
-    if (panel && panel.hasUnsaved() && (await panel.close()) !== true) return 'stay';
+    if (panel && panel.hasUnsaved() && (await panel.close({ leaving: true })) !== true) return 'stay';
     rememberWorkspace();
     // An edit younger than the save delay is stored now rather than lost.
     persistence.cancelSaveTimer();

@@ -155,7 +155,8 @@ describe('switching', () => {
       const desk = { hasUnsaved: () => true, close: async (options) => { asked.push(options); return closes; } };
       const { page, ops } = setup({ desk });
       await ops.switchArticle('c');
-      assert.deepEqual([page.state.id, asked], [closes ? 'c' : 'a', [undefined]]);
+      // Asked as leaving: the switch's own workspace lock must not refuse it.
+      assert.deepEqual([page.state.id, asked], [closes ? 'c' : 'a', [{ leaving: true }]]);
     }
     const idle = setup({ desk: { hasUnsaved: () => false, close: () => assert.fail('asked without unsaved fields') } });
     await idle.ops.switchArticle('c');

@@ -8,7 +8,8 @@
 import { byId } from '../dom.js';
 import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
 import { page } from '../page-state.js';
-import { editorialHooks, persistence } from '../persist/page-persistence.js';
+import { editorialDesk } from '../desk/desk-state.js';
+import { persistence } from '../persist/page-persistence.js';
 import { normalizeMode } from '../persist/preferences.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
@@ -37,7 +38,7 @@ function normalizeArticle() {
 export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
   step(() => {
     // Unsaved desk fields belong to the article being replaced.
-    const desk = editorialHooks.desk();
+    const desk = editorialDesk();
     if (desk) desk.close({ force: true, discard: true });
   });
   step(persistence.prepareEditorial);

@@ -7,7 +7,8 @@ import { byId } from '../dom.js';
 import { raiseRestoreRevision } from '../files/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { pageHooks } from '../persist/page-hooks.js';
-import { editorialHooks, persistence } from '../persist/page-persistence.js';
+import { editorialDesk } from '../desk/desk-state.js';
+import { persistence } from '../persist/page-persistence.js';
 import { page, shell } from '../page-state.js';
 import { rememberWorkspace } from '../saving-seam.js';
 import { createClearData } from './clear-data.js';
@@ -80,7 +81,7 @@ function resetProofreader() {
   if (proofreader && typeof proofreader.reset === 'function') proofreader.reset();
 }
 
-const leaveDeps = { page, persistence, chooseLeave, notice, rememberWorkspace, desk: () => editorialHooks.desk() };
+const leaveDeps = { page, persistence, chooseLeave, notice, rememberWorkspace, desk: editorialDesk };
 export const leaveArticle = createLeaveArticle(leaveDeps);
 
 export const prepareClose = createPrepareClose({
