@@ -169,7 +169,8 @@ test('search finds B, rename, trash and restore reach its file', async () => {
   await openActions('Renamed B');
   await click(actionIn('Renamed B', 'restore'));
   await until(() => b().trashedAt === null || b().trashedAt, 'the restored article on disk');
-  assert.equal(await host.evaluate("return document.querySelector('#libraryStatus').textContent;"), 'Article restored.');
+  // The file is written before the host answers the save; the status follows the answer.
+  await pageHas("document.querySelector('#libraryStatus').textContent === 'Article restored.'", 'the restored status');
 });
 
 test("Import article… through the window's open dialog stores the file as a new article, CR LF kept", async () => {
