@@ -1,8 +1,5 @@
 #include "library/article_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <set>
 #include <utility>
@@ -25,9 +22,9 @@ bool is_valid_article_id(std::string_view id) {
   return true;
 }
 
-bool exists_following_links(const fs::path& path) {
+bool exists_following_links(const fs::path& path, SystemCalls& sys) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  return sys.stat(path.c_str(), &info) == 0;
 }
 
 fs::path articles_folder(const fs::path& library) { return library / kArticlesFolderName; }
@@ -132,8 +129,8 @@ Status write_with_backups(const fs::path& articles, const std::string& id, std::
 
 }  // namespace
 
-std::optional<json> read_article_file(const fs::path& path) {
-  Result<json> document = read_article_candidate(path, real_system_calls(), Links::follow);
+std::optional<json> read_article_file(const fs::path& path, SystemCalls& sys) {
+  Result<json> document = read_article_candidate(path, sys, Links::follow);
   if (!document) return std::nullopt;
   return std::move(document).value();
 }
@@ -144,7 +141,7 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
   if (ValidationError error = validate_article_data(document)) return fail(*error);
   // What could not be loaded again is not saved.
   if (json_depth(document, kMaxJsonDepth) > kMaxJsonDepth) return fail(std::string(kTooDeepArticleMessage));
-  if (Status s = ensure_child_dir(library, kArticlesFolderName); !s) return s;
+  if (Status s = ensure_child_dir(library, kArticlesFolderName, sys); !s) return s;
 
   const fs::path articles = articles_folder(library);
   // A current file that exists but cannot be read is neither replaced nor
@@ -167,28 +164,25 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
 }
 
 Result<LibraryContents> load_library(const fs::path& library, SystemCalls& sys) {
-  if (Status s = check_configured_library(library); !s) return s.failure();
+  if (Status s = check_configured_library(library, sys); !s) return s.failure();
   const fs::path articles = articles_folder(library);
   struct stat info {};
-  if (::stat(articles.c_str(), &info) != 0) {
+  if (sys.stat(articles.c_str(), &info) != 0) {
     if (errno != ENOENT) return os_failure(errno);
-    if (Status s = check_configured_library(library); !s) return s.failure();
+    if (Status s = check_configured_library(library, sys); !s) return s.failure();
     return LibraryContents{};
   }
 
+  Result<std::vector<std::string>> names = list_folder(articles, sys);
+  if (!names) return names.failure();
   std::set<std::string> ids;  // std::string orders by bytes
-  std::error_code ec;
-  fs::directory_iterator entries(articles, ec);
-  if (ec) return os_failure(ec.value());
-  for (fs::directory_iterator end; entries != end; entries.increment(ec)) {
-    if (ec) return os_failure(ec.value());
-    const std::string name = replace_invalid_utf8(entries->path().filename().native());
+  for (const std::string& entry : *names) {
+    const std::string name = replace_invalid_utf8(entry);
     if (!name.ends_with(".json")) continue;
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 5);
     const std::string_view id = stem.substr(0, stem.find(".backup."));
     if (is_valid_article_id(id)) ids.emplace(id);
   }
-  if (ec) return os_failure(ec.value());
 
   LibraryContents contents;
   for (const std::string& id : ids) {

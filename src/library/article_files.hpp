@@ -26,7 +26,7 @@ bool is_valid_article_id(std::string_view id);
 
 // The entry's metadata can be read, links followed (a broken link or an
 // entry that cannot be looked at counts as absent).
-bool exists_following_links(const std::filesystem::path& path);
+bool exists_following_links(const std::filesystem::path& path, SystemCalls& sys = real_system_calls());
 
 // The "articles" folder of a library folder.
 std::filesystem::path articles_folder(const std::filesystem::path& library);
@@ -40,7 +40,7 @@ Result<std::string> check_article_header(const json& document);
 
 // The document stored at `path` if it reads as UTF-8, parses and passes
 // check_article_header; nothing otherwise, whatever the reason.
-std::optional<json> read_article_file(const std::filesystem::path& path);
+std::optional<json> read_article_file(const std::filesystem::path& path, SystemCalls& sys = real_system_calls());
 
 // Validates the article and writes it, keeping the previous versions as
 // backups. A current file that exists but cannot be read fails the save with

@@ -33,25 +33,6 @@ std::uint64_t random_word() {
   return (static_cast<std::uint64_t>(::getpid()) << 40) ^ now ^ (++counter * 0x9E3779B97F4A7C15ull);
 }
 
-// Runs `call` again while the system interrupts it.
-template <class Call>
-auto retry_interrupted(Call call) {
-  for (;;) {
-    auto rc = call();
-    if (rc >= 0 || errno != EINTR) return rc;
-  }
-}
-
-Status write_all(SystemCalls& sys, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = retry_interrupted([&] { return sys.write(fd, bytes.data(), bytes.size()); });
-    if (n < 0) return os_failure(errno);
-    if (n == 0) return Failure{"failed to write whole buffer", EIO};
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 }  // namespace
 
 fs::path temporary_path_for(const fs::path& target) {
@@ -96,7 +77,7 @@ void StagedWrites::discard() {
   staged_.clear();
 }
 
-Status StagedWrites::open_folder() {
+Status StagedWrites::prepare_folder() {
   if (folder_fd_ >= 0) return {};
   folder_fd_ = retry_interrupted(
       [&] { return sys_.open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
@@ -107,7 +88,7 @@ Status StagedWrites::open_folder() {
 Status StagedWrites::stage(const fs::path& target, std::string_view bytes) {
   const fs::path name = target.filename();
   if (name.empty() || name == "." || name == "..") return os_failure(EINVAL);
-  if (Status opened = open_folder(); !opened) return opened;
+  if (Status opened = prepare_folder(); !opened) return opened;
 
   // Created exclusively under a fresh name: nothing that stands there (a
   // planted link, another process's temporary) is ever written through.
@@ -161,7 +142,7 @@ Status StagedWrites::commit() {
 }
 
 Status StagedWrites::sync_folder() {
-  if (Status opened = open_folder(); !opened) return opened;
+  if (Status opened = prepare_folder(); !opened) return opened;
   if (retry_interrupted([&] { return sys_.fsync(folder_fd_); }) != 0 && errno != EINVAL) {
     return os_failure(errno);
   }

@@ -43,7 +43,7 @@ class StagedWrites {
 
   // Opens the folder for the final flush; a folder that cannot be opened
   // fails before anything is written. Called by the first stage().
-  Status open_folder();
+  Status prepare_folder();
   // Creates a fresh temporary file (exclusively, never through a link, mode
   // 0600) and writes `bytes` unchanged; its flush comes with flush().
   Status stage(const std::filesystem::path& target, std::string_view bytes);

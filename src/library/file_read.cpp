@@ -13,9 +13,7 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, SystemC
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
   int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (links == Links::refuse) flags |= O_NOFOLLOW;
-  int fd = -1;
-  do fd = sys.open(path.c_str(), flags, 0);
-  while (fd < 0 && errno == EINTR);
+  const int fd = retry_interrupted([&] { return sys.open(path.c_str(), flags, 0); });
   if (fd < 0) return os_failure(errno);
   struct FdCloser {
     SystemCalls& sys;
@@ -32,11 +30,8 @@ Result<std::string> read_regular_file(const std::filesystem::path& path, SystemC
   if (info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = sys.read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_failure(errno);
-    }
+    const ssize_t n = retry_interrupted([&] { return sys.read(fd, buffer, sizeof buffer); });
+    if (n < 0) return os_failure(errno);
     if (n == 0) break;
     content.append(buffer, static_cast<std::size_t>(n));
   }

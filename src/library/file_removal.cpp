@@ -1,17 +1,14 @@
 #include "library/file_removal.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 
-#include "library/system_calls.hpp"
 #include "library/text_utf8.hpp"
 
 namespace quorvel {
 
-void remove_file_reporting(const std::filesystem::path& path, RemovalReport& report) {
+void remove_file_reporting(const std::filesystem::path& path, RemovalReport& report, SystemCalls& sys) {
   // unlink, not std::filesystem::remove: that would also take an empty folder.
-  if (::unlink(path.c_str()) == 0) {
+  if (sys.unlink(path.c_str()) == 0) {
     report.removed.push_back(path_display_text(path));
     return;
   }

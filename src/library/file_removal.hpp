@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "library/system_calls.hpp"
+
 namespace quorvel {
 
 struct RemovalReport {
@@ -16,6 +18,7 @@ struct RemovalReport {
 // Removes one file (never a folder, not even an empty one; a link itself,
 // not its target). A missing file records nothing; any other failure goes to
 // `failed`. Read-only files are removed like any other.
-void remove_file_reporting(const std::filesystem::path& path, RemovalReport& report);
+void remove_file_reporting(const std::filesystem::path& path, RemovalReport& report,
+                           SystemCalls& sys = real_system_calls());
 
 }  // namespace quorvel

@@ -15,16 +15,11 @@ FolderLock::~FolderLock() {
 }
 
 Result<FolderLock> FolderLock::acquire(const std::filesystem::path& folder, SystemCalls& sys) {
-  int fd = -1;
-  do fd = sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  while (fd < 0 && errno == EINTR);
+  const int fd = retry_interrupted([&] { return sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
   if (fd < 0) return os_failure(errno);
   // flock, not fcntl: its lock belongs to this descriptor, so it does not
   // vanish when another descriptor of the same folder is closed.
-  int rc = 0;
-  do rc = sys.flock(fd, LOCK_EX);
-  while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  if (retry_interrupted([&] { return sys.flock(fd, LOCK_EX); }) != 0) {
     const int err = errno;
     sys.close(fd);
     // A file system without advisory locks: the library stays usable, as

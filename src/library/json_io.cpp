@@ -86,8 +86,8 @@ std::size_t json_depth(const json& value, std::size_t limit) {
   return deepest + 1;
 }
 
-Result<json> read_json_file(const std::filesystem::path& path) {
-  Result<std::string> text = read_utf8_file(path);
+Result<json> read_json_file(const std::filesystem::path& path, SystemCalls& sys) {
+  Result<std::string> text = read_utf8_file(path, sys);
   if (!text) return text.failure();
   return parse_json(*text);
 }
@@ -99,14 +99,14 @@ std::string dump_compact(const ordered_json& value) { return dump_with(value, -1
 
 ordered_json to_ordered(const json& value) { return ordered_json(value); }
 
-Status write_json_file_atomic(const std::filesystem::path& target, const json& value) {
+Status write_json_file_atomic(const std::filesystem::path& target, const json& value, SystemCalls& sys) {
   std::string text;
   try {
     text = dump_pretty(value);
   } catch (const std::exception& e) {
     return Failure{without_exception_tag(e.what()), EINVAL};
   }
-  return write_file_atomic(target, text);
+  return write_file_atomic(target, text, sys);
 }
 
 }  // namespace quorvel

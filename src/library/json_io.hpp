@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "library/result.hpp"
+#include "library/system_calls.hpp"
 
 namespace quorvel {
 
@@ -38,7 +39,7 @@ Result<json> parse_json(std::string_view text, std::size_t max_depth = kMaxJsonD
 std::size_t json_depth(const json& value, std::size_t limit = kMaxJsonDepth);
 
 // Reads a regular file as UTF-8 text and parses it with parse_json.
-Result<json> read_json_file(const std::filesystem::path& path);
+Result<json> read_json_file(const std::filesystem::path& path, SystemCalls& sys = real_system_calls());
 
 // Two-space indent, no final line break; invalid UTF-8 in strings is
 // replaced by U+FFFD, so dumping never throws for odd file names.
@@ -53,6 +54,7 @@ std::string dump_compact(const ordered_json& value);
 ordered_json to_ordered(const json& value);
 
 // dump_pretty, then write_file_atomic; fails with the error's text.
-Status write_json_file_atomic(const std::filesystem::path& target, const json& value);
+Status write_json_file_atomic(const std::filesystem::path& target, const json& value,
+                              SystemCalls& sys = real_system_calls());
 
 }  // namespace quorvel

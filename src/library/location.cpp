@@ -1,8 +1,6 @@
 #include "library/location.hpp"
 
-#include <dirent.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +8,6 @@
 #include <vector>
 
 #include "library/file_read.hpp"
-#include "library/system_calls.hpp"
 #include "library/text_utf8.hpp"
 
 namespace quorvel {
@@ -27,15 +24,15 @@ bool is_usable_base(const std::optional<std::string>& value) {
 
 }  // namespace
 
-Status create_folder_tree(const fs::path& folder) {
+Status create_folder_tree(const fs::path& folder, SystemCalls& sys) {
   fs::path prefix;
   for (const fs::path& part : folder) {
     prefix /= part;
-    if (counts_as_directory(prefix)) continue;
-    if (::mkdir(prefix.c_str(), 0700) != 0) {
+    if (counts_as_directory(prefix, sys)) continue;
+    if (sys.mkdir(prefix.c_str(), 0700) != 0) {
       const int err = errno;
       // Another process may have made it in between.
-      if (err == EEXIST && counts_as_directory(prefix)) continue;
+      if (err == EEXIST && counts_as_directory(prefix, sys)) continue;
       return os_failure(err);
     }
   }
@@ -88,9 +85,9 @@ FixedPathResolver::FixedPathResolver(fs::path config_dir, fs::path data_dir)
 Result<fs::path> FixedPathResolver::app_config_dir() const { return config_dir_; }
 Result<fs::path> FixedPathResolver::app_data_dir() const { return data_dir_; }
 
-bool counts_as_directory(const fs::path& path) {
+bool counts_as_directory(const fs::path& path, SystemCalls& sys) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return sys.stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 Result<fs::path> library_pointer_path(const PathResolver& resolver) {
@@ -105,18 +102,18 @@ Result<fs::path> default_data_folder(const PathResolver& resolver) {
   return *data / kDefaultLibraryName;
 }
 
-Result<fs::path> default_library_folder(const PathResolver& resolver) {
+Result<fs::path> default_library_folder(const PathResolver& resolver, SystemCalls& sys) {
   Result<fs::path> folder = default_data_folder(resolver);
   if (!folder) return folder;
-  if (Status created = create_folder_tree(*folder); !created) return created.failure();
+  if (Status created = create_folder_tree(*folder, sys); !created) return created.failure();
   return folder;
 }
 
-Result<std::optional<fs::path>> read_configured_library(const PathResolver& resolver) {
+Result<std::optional<fs::path>> read_configured_library(const PathResolver& resolver, SystemCalls& sys) {
   Result<fs::path> pointer = library_pointer_path(resolver);
   if (!pointer) return pointer.failure();
 
-  Result<std::string> text = read_utf8_file(*pointer);
+  Result<std::string> text = read_utf8_file(*pointer, sys);
   if (!text) {
     if (text.os_error() != ENOENT) {
       return fail("Library configuration is unreadable: " + text.error());
@@ -124,7 +121,7 @@ Result<std::optional<fs::path>> read_configured_library(const PathResolver& reso
     // Not found: either nothing is there, or an entry (a dangling link, say)
     // that cannot be followed, which is a broken configuration, not none.
     struct stat info {};
-    if (::lstat(pointer->c_str(), &info) != 0 && errno == ENOENT) {
+    if (sys.lstat(pointer->c_str(), &info) != 0 && errno == ENOENT) {
       return std::optional<fs::path>();
     }
     return fail("Library configuration exists but cannot be read");
@@ -135,41 +132,42 @@ Result<std::optional<fs::path>> read_configured_library(const PathResolver& reso
     return fail(kInvalidLocation);
   }
   fs::path folder(trimmed);
-  if (Status checked = check_configured_library(folder); !checked) return checked.failure();
+  if (Status checked = check_configured_library(folder, sys); !checked) return checked.failure();
   return std::optional<fs::path>(std::move(folder));
 }
 
-Result<fs::path> library_root(const PathResolver& resolver) {
-  Result<std::optional<fs::path>> configured = read_configured_library(resolver);
+Result<fs::path> library_root(const PathResolver& resolver, SystemCalls& sys) {
+  Result<std::optional<fs::path>> configured = read_configured_library(resolver, sys);
   if (!configured) return configured.failure();
   if (*configured) return **configured;
-  return default_library_folder(resolver);
+  return default_library_folder(resolver, sys);
 }
 
-Status check_configured_library(const fs::path& folder) {
+Status check_configured_library(const fs::path& folder, SystemCalls& sys) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) {
+  if (sys.stat(folder.c_str(), &info) != 0) {
     const int err = errno;
     return Failure{"Configured library is unavailable: " + os_error_text(err), err};
   }
   if (!S_ISDIR(info.st_mode)) return fail("Configured library is not a directory");
-  DIR* listing = ::opendir(folder.c_str());
+  // Opened for listing, no entry read.
+  DIR* listing = sys.open_listing(folder.c_str());
   if (listing == nullptr) {
     const int err = errno;
     return Failure{"Configured library is unreadable: " + os_error_text(err), err};
   }
-  ::closedir(listing);
+  sys.close_listing(listing);
   return {};
 }
 
-Status ensure_child_dir(const fs::path& parent, const fs::path& child) {
+Status ensure_child_dir(const fs::path& parent, const fs::path& child, SystemCalls& sys) {
   struct stat info {};
-  if (::stat(parent.c_str(), &info) != 0) return os_failure(errno);
+  if (sys.stat(parent.c_str(), &info) != 0) return os_failure(errno);
   if (!S_ISDIR(info.st_mode)) return fail("Library location is not a directory");
   const fs::path path = parent / child;  // an absolute child stays as it is
-  if (::mkdir(path.c_str(), 0700) == 0) return {};
+  if (sys.mkdir(path.c_str(), 0700) == 0) return {};
   const int err = errno;
-  if (err == EEXIST && counts_as_directory(path)) return {};
+  if (err == EEXIST && counts_as_directory(path, sys)) return {};
   return os_failure(err);
 }
 

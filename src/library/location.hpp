@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "library/result.hpp"
+#include "library/system_calls.hpp"
 
 namespace quorvel {
 
@@ -65,12 +66,12 @@ class FixedPathResolver final : public PathResolver {
 };
 
 // True when the path, links followed, is a directory.
-bool counts_as_directory(const std::filesystem::path& path);
+bool counts_as_directory(const std::filesystem::path& path, SystemCalls& sys = real_system_calls());
 
 // Creates the folder with any missing parents, each new one with mode 0700
 // (the per-user folders hold private writing). Existing folders, or links to
 // them, are accepted as they are; a file in the way fails with "File exists".
-Status create_folder_tree(const std::filesystem::path& folder);
+Status create_folder_tree(const std::filesystem::path& folder, SystemCalls& sys = real_system_calls());
 
 // "quorvel-folder.txt" in the configuration folder.
 Result<std::filesystem::path> library_pointer_path(const PathResolver& resolver);
@@ -79,22 +80,25 @@ Result<std::filesystem::path> library_pointer_path(const PathResolver& resolver)
 Result<std::filesystem::path> default_data_folder(const PathResolver& resolver);
 
 // The same folder, created (mode 0700) with any missing parents.
-Result<std::filesystem::path> default_library_folder(const PathResolver& resolver);
+Result<std::filesystem::path> default_library_folder(const PathResolver& resolver,
+                                                     SystemCalls& sys = real_system_calls());
 
 // nullopt when no pointer file exists; else the folder it names, checked
 // with check_configured_library; else the error text.
-Result<std::optional<std::filesystem::path>> read_configured_library(const PathResolver& resolver);
+Result<std::optional<std::filesystem::path>> read_configured_library(const PathResolver& resolver,
+                                                                     SystemCalls& sys = real_system_calls());
 
 // The configured folder, else the default library folder (created). A broken
 // configuration is an error, never replaced by the default folder.
-Result<std::filesystem::path> library_root(const PathResolver& resolver);
+Result<std::filesystem::path> library_root(const PathResolver& resolver, SystemCalls& sys = real_system_calls());
 
 // The folder exists (links followed), is a directory and can be listed.
-Status check_configured_library(const std::filesystem::path& folder);
+Status check_configured_library(const std::filesystem::path& folder, SystemCalls& sys = real_system_calls());
 
 // Makes sure `child` (one level inside `parent`) exists as a directory,
 // creating it with mode 0700. `child` is a full path inside `parent`, or a
 // name relative to it.
-Status ensure_child_dir(const std::filesystem::path& parent, const std::filesystem::path& child);
+Status ensure_child_dir(const std::filesystem::path& parent, const std::filesystem::path& child,
+                        SystemCalls& sys = real_system_calls());
 
 }  // namespace quorvel

@@ -41,7 +41,7 @@ struct LoadedDraft {
 };
 
 // The legacy draft of a folder; never fails (unusable files read as absent).
-LoadedDraft load_current_draft(const std::filesystem::path& folder);
+LoadedDraft load_current_draft(const std::filesystem::path& folder, SystemCalls& sys = real_system_calls());
 
 struct StartupState {
   std::optional<json> doc;
@@ -55,7 +55,7 @@ struct StartupState {
 // Reads the start-up state; fails only when the library location is broken.
 // The draft counts as recovered only until the library's migration marker
 // exists: after the move the library's own article is what the page opens.
-Result<StartupState> load_startup_state(const PathResolver& folders);
+Result<StartupState> load_startup_state(const PathResolver& folders, SystemCalls& sys = real_system_calls());
 
 // {doc, prefs, recovered, needs_folder, location}.
 ordered_json startup_state_json(const StartupState& state);

@@ -45,7 +45,7 @@ ordered_json quorvel_library_load(const StoreContext& ctx) {
     // Read under the folder lock: the migration decides on what it read.
     Result<StartupState> state = load_startup_state(ctx.folders);
     if (!state) return state.failure();
-    if (Status s = ensure_child_dir(*root, kArticlesFolderName); !s) return s.failure();
+    if (Status s = ensure_child_dir(*root, kArticlesFolderName, ctx.sys); !s) return s.failure();
     if (Status s = migrate_legacy_draft(*root, *state, ctx.sys); !s) return s.failure();
     Result<LibraryContents> contents = load_library(*root, ctx.sys);
     if (!contents) return contents.failure();

@@ -82,7 +82,10 @@ class StorageLock {
 StorageLock& storage_lock();
 
 // What a command body works with: the per-user folders, the lock and the
-// system calls behind file writes. Tests pass their own lock and seam.
+// system calls of its work in the library folder. Finding that folder (the
+// pointer file, the default folder) and reading the start-up state use the
+// process's own calls, so a test seam sees what a command reads and writes
+// in the library. Tests pass their own lock and seam.
 struct StoreContext {
   StoreContext(const PathResolver& folders_in,  // NOLINT: implicit on purpose
                StorageLock& lock_in = storage_lock(), SystemCalls& sys_in = real_system_calls())

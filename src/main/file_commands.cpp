@@ -6,7 +6,6 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <system_error>
 #include <utility>
 
 #include "library/atomic_write.hpp"
@@ -50,20 +49,11 @@ std::function<void(Choice)> answer_with(shell::Reply reply, std::string command,
 }
 
 Status write_all_in_place(const std::filesystem::path& path, std::string_view content, SystemCalls& sys) {
-  int fd = sys.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = retry_interrupted([&] { return sys.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
   if (fd < 0) return os_failure(errno);
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = sys.write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Failure failure = n == 0 ? fail("failed to write whole buffer") : os_failure(errno);
-      sys.close(fd);
-      return failure;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+  if (Status written = write_all(sys, fd, content); !written) {
+    sys.close(fd);
+    return written;
   }
   // A failed close can be the first news of a failed write (NFS, full disk).
   if (sys.close(fd) != 0) return os_failure(errno);
@@ -92,13 +82,11 @@ Result<ordered_json> finish_choose_folder(const std::optional<shell::Location>& 
   const std::filesystem::path& folder = *chosen->path;
   // A lossy text in the pointer file would name a folder that does not exist.
   if (!is_valid_utf8(folder.native())) return fail(std::string(kFolderPathNotUtf8));
-  if (Status usable = check_configured_library(folder); !usable) return usable.failure();
+  if (Status usable = check_configured_library(folder, sys); !usable) return usable.failure();
 
   Result<std::filesystem::path> pointer = library_pointer_path(folders);
   if (!pointer) return pointer.failure();
-  std::error_code ec;
-  std::filesystem::create_directories(pointer->parent_path(), ec);
-  if (ec) return fail(ec.message());
+  if (Status made = create_folder_tree(pointer->parent_path(), sys); !made) return made.failure();
   if (Status written = write_file_atomic(*pointer, folder.native(), sys); !written)
     return written.failure();
   return ordered_json(folder.native());

@@ -1,8 +1,5 @@
 #include "storage/clear_local_data.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -59,9 +56,9 @@ bool is_store_article_entry(std::string_view entry) {
   return false;
 }
 
-bool is_directory_entry(const fs::path& path) {
+bool is_directory_entry(const fs::path& path, SystemCalls& sys) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return sys.lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A failure of the "articles" folder itself. Its files may already be gone,
@@ -73,36 +70,35 @@ void folder_failure(const fs::path& articles, int err, ClearReport& report) {
 
 // Removes the store's files in "articles", then the folder itself when
 // nothing else is left in it. False when the folder itself failed.
-bool clear_articles_folder(const fs::path& articles, ClearReport& report) {
+bool clear_articles_folder(const fs::path& articles, ClearReport& report, SystemCalls& sys) {
   struct stat info {};
-  if (::lstat(articles.c_str(), &info) != 0) {
+  if (sys.lstat(articles.c_str(), &info) != 0) {
     if (errno == ENOENT) return true;
     folder_failure(articles, errno, report);
     return false;
   }
+  Result<std::vector<std::string>> names = list_folder(articles, sys);
+  if (!names) {
+    folder_failure(articles, names.os_error(), report);
+    return false;
+  }
   std::vector<fs::path> ours;
   std::vector<fs::path> theirs;
-  std::error_code ec;
-  fs::directory_iterator entries(articles, ec);
-  for (fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
-    const fs::path& path = entries->path();
-    const bool store_file = is_store_article_entry(path.filename().native()) && !is_directory_entry(path);
+  for (const std::string& name : *names) {
+    const fs::path path = articles / name;
+    const bool store_file = is_store_article_entry(name) && !is_directory_entry(path, sys);
     (store_file ? ours : theirs).push_back(path);
-  }
-  if (ec) {
-    folder_failure(articles, ec.value(), report);
-    return false;
   }
   std::sort(ours.begin(), ours.end(), PathOrder{});
   std::sort(theirs.begin(), theirs.end(), PathOrder{});
 
   const std::size_t failures_before = report.items.failed.size();
-  for (const fs::path& path : ours) remove_file_reporting(path, report.items);
+  for (const fs::path& path : ours) remove_file_reporting(path, report.items, sys);
   for (const fs::path& path : theirs) report.kept.push_back(path_display_text(path));
   if (!theirs.empty() || report.items.failed.size() != failures_before) return true;
 
   // rmdir for the folder; unlink when "articles" is a link to a folder.
-  const int rc = S_ISLNK(info.st_mode) ? ::unlink(articles.c_str()) : ::rmdir(articles.c_str());
+  const int rc = S_ISLNK(info.st_mode) ? sys.unlink(articles.c_str()) : sys.rmdir(articles.c_str());
   if (rc == 0 || errno == ENOENT) {
     if (rc == 0) report.items.removed.push_back(path_display_text(articles));
     return true;
@@ -112,22 +108,23 @@ bool clear_articles_folder(const fs::path& articles, ClearReport& report) {
 }
 
 // Adds the temporary files of `names` left in `folder` under unique names.
-void add_unique_temporaries(const fs::path& folder, const std::vector<std::string>& names, PathSet& files) {
-  std::error_code ec;
-  fs::directory_iterator entries(folder, ec);
-  for (fs::directory_iterator end; !ec && entries != end; entries.increment(ec)) {
-    const std::string entry = entries->path().filename().native();
+// A folder that cannot be listed adds none; its fixed names are still tried.
+void add_unique_temporaries(const fs::path& folder, const std::vector<std::string>& names, PathSet& files,
+                            SystemCalls& sys) {
+  Result<std::vector<std::string>> entries = list_folder(folder, sys);
+  if (!entries) return;
+  for (const std::string& entry : *entries) {
     for (const std::string& name : names) {
-      if (is_temporary_of(entry, name) && !is_directory_entry(entries->path())) files.insert(entries->path());
+      if (is_temporary_of(entry, name) && !is_directory_entry(folder / entry, sys)) files.insert(folder / entry);
     }
   }
 }
 
 // The legacy draft files, "prefs.json" and the draft pointer of folder X,
 // each with its temporary files.
-void add_folder_files(const fs::path& folder, ClearReport& report, PathSet& files) {
+void add_folder_files(const fs::path& folder, ClearReport& report, PathSet& files, SystemCalls& sys) {
   std::vector<std::string> names;
-  Result<std::string> pointer = read_utf8_file(folder / kDraftPointerName);
+  Result<std::string> pointer = read_utf8_file(folder / kDraftPointerName, sys);
   if (pointer) {
     if (std::optional<std::string> named = draft_name_from_pointer(*pointer)) {
       std::vector<std::string> candidates = draft_candidates(*named);
@@ -147,7 +144,7 @@ void add_folder_files(const fs::path& folder, ClearReport& report, PathSet& file
     files.insert(folder / name);
     files.insert(temporary_path_for(folder / name));
   }
-  add_unique_temporaries(folder, names, files);
+  add_unique_temporaries(folder, names, files, sys);
 }
 
 }  // namespace
@@ -179,17 +176,17 @@ Result<ClearReport> clear_all_data(const PathResolver& folders, SystemCalls& sys
   PathSet files;
   bool folder_failed = false;
   for (const fs::path& folder : list) {
-    if (!clear_articles_folder(articles_folder(folder), report)) folder_failed = true;
-    add_folder_files(folder, report, files);
+    if (!clear_articles_folder(articles_folder(folder), report, sys)) folder_failed = true;
+    add_folder_files(folder, report, files, sys);
   }
-  for (const fs::path& path : files) remove_file_reporting(path, report.items);
+  for (const fs::path& path : files) remove_file_reporting(path, report.items, sys);
   // Only a clear that went through unconfigures the library.
   if (report.items.failed.empty()) {
-    remove_file_reporting(*pointer, report.items);
-    remove_file_reporting(temporary_path_for(*pointer), report.items);
+    remove_file_reporting(*pointer, report.items, sys);
+    remove_file_reporting(temporary_path_for(*pointer), report.items, sys);
     PathSet pointer_temporaries;
-    add_unique_temporaries(pointer->parent_path(), {pointer->filename().native()}, pointer_temporaries);
-    for (const fs::path& path : pointer_temporaries) remove_file_reporting(path, report.items);
+    add_unique_temporaries(pointer->parent_path(), {pointer->filename().native()}, pointer_temporaries, sys);
+    for (const fs::path& path : pointer_temporaries) remove_file_reporting(path, report.items, sys);
   }
   report.status = report.items.failed.empty()                         ? "complete"
                   : report.items.removed.empty() && !folder_failed ? "failed"

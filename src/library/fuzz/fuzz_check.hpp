@@ -20,7 +20,7 @@ inline void require(bool holds, const char* what) {
 // The value read from `bytes`, or nullopt when the reader refuses them. An
 // accepted value keeps within the depth cap, and what the store writes of
 // it reads back as the same value.
-inline std::optional<json> read_round_trip(std::string_view bytes) {
+inline std::optional<json> parsed_round_trip(std::string_view bytes) {
   Result<json> parsed = parse_json(bytes);
   if (!parsed) return std::nullopt;
   require(json_depth(*parsed) <= kMaxJsonDepth, "an accepted value is within the depth cap");

@@ -29,7 +29,7 @@ quorvel::ValidationError judge(const quorvel::json& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::optional<quorvel::json> value = quorvel::fuzz::read_round_trip(bytes);
+  std::optional<quorvel::json> value = quorvel::fuzz::parsed_round_trip(bytes);
   if (!value) return 0;
   const quorvel::ValidationError verdict = judge(*value);
   quorvel::fuzz::require(!verdict || !verdict->empty(), "a refusal has a message");

@@ -382,6 +382,36 @@ TEST(LoadLibrary, FifoWithABackupLoadsTheBackup) {
   EXPECT_EQ(loaded->recovered, (std::vector<std::string>{"x"}));
 }
 
+// A library or "articles" folder that cannot be looked at or listed fails
+// the whole load with the system's text; nothing is read half.
+TEST(LoadLibrary, AFolderThatCannotBeListedFailsTheLoad) {
+  using Kind = testing::FailCall::Kind;
+  const struct {
+    const char* label;
+    Kind kind;
+    const char* name;
+    int err;
+    std::string message;
+  } cases[] = {
+      {"articles metadata", Kind::stat, "articles", EIO, os_error_text(EIO)},
+      {"articles listing", Kind::listing, "articles", EACCES, os_error_text(EACCES)},
+      {"an entry of the listing", Kind::listing_entry, "articles", EIO, os_error_text(EIO)},
+      {"library listing", Kind::listing, "library", EACCES, "Configured library is unreadable: " + os_error_text(EACCES)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder dir;
+    const fs::path library = dir / "library";
+    fs::create_directory(library);
+    ASSERT_TRUE(save_article(library, article("a", "A")).ok());
+    testing::FailCall sys(c.kind, c.name, c.err);
+    Result<LibraryContents> loaded = load_library(library, sys);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error(), c.message);
+    EXPECT_EQ(sys.failures(), 1);
+  }
+}
+
 TEST(LoadLibrary, ArticlesAsAPlainFileOrAMissingLibraryFails) {
   TempFolder lib;
   write_bytes(lib / "articles", "");

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "library/system_calls.hpp"
+#include "library/tests/store_fixture.hpp"
 #include "temp_folder.hpp"
 
 namespace quorvel {
@@ -309,6 +310,64 @@ TEST(EnsureChildDir, Failures) {
     Status result = ensure_child_dir(lib, lib / "articles");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), c.message);
+  }
+}
+
+// Each failing call of finding and checking the library gives its message,
+// and no default folder is made in its place.
+TEST(LibraryLocation, FailingCallsGiveTheirMessages) {
+  using Kind = FailCall::Kind;
+  const struct {
+    const char* label;
+    Kind kind;
+    const char* name;
+    int err;
+    bool configured;  // the pointer names the folder "library"
+    std::string message;
+  } cases[] = {
+      {"pointer unreadable", Kind::reading, "quorvel-folder.txt", EIO, true,
+       "Library configuration is unreadable: " + os_error_text(EIO)},
+      {"no pointer, but its entry cannot be looked at", Kind::lstat, "quorvel-folder.txt", EACCES, false,
+       "Library configuration exists but cannot be read"},
+      {"library metadata unavailable", Kind::stat, "library", EIO, true,
+       "Configured library is unavailable: " + os_error_text(EIO)},
+      {"library cannot be listed", Kind::listing, "library", EACCES, true,
+       "Configured library is unreadable: " + os_error_text(EACCES)},
+      {"default folder cannot be made", Kind::mkdir, "quorvel", ENOSPC, false, os_error_text(ENOSPC)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Folders f;
+    if (c.configured) {
+      fs::create_directories(f.root / "library");
+      f.write_pointer((f.root / "library").string());
+    }
+    FailCall sys(c.kind, c.name, c.err);
+    Result<fs::path> root = library_root(f.resolver, sys);
+    ASSERT_FALSE(root.ok());
+    EXPECT_EQ(root.error(), c.message);
+    EXPECT_EQ(sys.failures(), 1);
+    EXPECT_FALSE(fs::exists(f.data / "quorvel"));
+  }
+}
+
+TEST(EnsureChildDir, FailingCallsGiveTheSystemsText) {
+  using Kind = FailCall::Kind;
+  const struct {
+    Kind kind;
+    const char* name;
+    int err;
+  } cases[] = {{Kind::stat, "lib", EIO}, {Kind::mkdir, "articles", EROFS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    fs::create_directory(dir / "lib");
+    FailCall sys(c.kind, c.name, c.err);
+    Status made = ensure_child_dir(dir / "lib", "articles", sys);
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error(), os_error_text(c.err));
+    EXPECT_EQ(sys.failures(), 1);
+    EXPECT_FALSE(fs::exists(dir / "lib" / "articles"));
   }
 }
 

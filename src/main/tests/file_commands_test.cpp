@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "library/tests/store_fixture.hpp"
 #include "main/tests/fake_app.hpp"
 
 namespace quorvel {
@@ -143,6 +144,20 @@ TEST(SaveAs, CancelAddressAndWriteFailures) {
   EXPECT_EQ(app.call("quorvel_save_as", {{"name", "out.md"}, {"content", "x"}}, {.sys = zero}),
             err("failed to write whole buffer"));
   EXPECT_EQ(app.dialogs_fake.shown().size(), 5u);
+}
+
+// The file commands write through the store's own loop: a signal mid-call
+// and short writes lose nothing.
+TEST(SaveAs, InterruptedAndShortWritesStoreTheWholeContent) {
+  FakeApp app;
+  const std::filesystem::path target = app.folder / "out.md";
+  const std::string content(1000, 'x');
+  testing::Interrupting interrupting;
+  app.dialogs_fake.answer_next(Location::from_path(target));
+  EXPECT_EQ(app.call("quorvel_save_as", {{"name", "out.md"}, {"content", content}}, {.sys = interrupting}),
+            ok("true"));
+  EXPECT_EQ(read_bytes(target), content);
+  EXPECT_GT(interrupting.interruptions(), 300);
 }
 
 }  // namespace

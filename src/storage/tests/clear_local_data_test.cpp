@@ -162,6 +162,57 @@ TEST(ClearLocalData, AFailedArticlesFolderNeverCountsAsNothingRemoved) {
   EXPECT_TRUE(fs::exists(f.pointer()));
 }
 
+// Every call of the clearing that fails lands in the report with the path
+// and the system's text; the rest is still cleared and the pointer stays.
+TEST(ClearLocalData, FailingCallsAreReportedAndKeepThePointer) {
+  using Kind = testing::FailCall::Kind;
+  const char* kSomeChildren = "; some children may have been removed";
+  const struct {
+    const char* label;
+    Kind kind;
+    const char* name;
+    int err;
+    std::string failed;  // "@" stands for the library folder
+    bool articles_gone;
+  } cases[] = {
+      {"articles cannot be looked at", Kind::lstat, "articles", EIO,
+       "@/articles: " + os_error_text(EIO) + kSomeChildren, false},
+      {"articles cannot be listed", Kind::listing, "articles", EACCES,
+       "@/articles: " + os_error_text(EACCES) + kSomeChildren, false},
+      {"the listing breaks off", Kind::listing_entry, "articles", EIO,
+       "@/articles: " + os_error_text(EIO) + kSomeChildren, false},
+      {"an article cannot be removed", Kind::unlink, "a.json", EBUSY, "@/articles/a.json: " + os_error_text(EBUSY),
+       false},
+      {"articles cannot be removed", Kind::rmdir, "articles", EBUSY,
+       "@/articles: " + os_error_text(EBUSY) + kSomeChildren, false},
+      {"prefs cannot be removed", Kind::unlink, "prefs.json", EBUSY, "@/prefs.json: " + os_error_text(EBUSY), true},
+      {"draft pointer unreadable", Kind::reading, "current-draft.txt", EIO,
+       "@: could not read draft pointer: " + os_error_text(EIO), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    StoreFolders f;
+    f.configure(f.default_library());
+    const fs::path library = f.default_library();
+    fs::create_directories(library / "articles");
+    write_bytes(library / "articles" / "a.json", "{}");
+    write_bytes(library / "prefs.json", "{}");
+    write_bytes(library / "current-draft.txt", "doc.json");
+
+    testing::FailCall sys(c.kind, c.name, c.err);
+    Result<ClearReport> report = clear_all_data(f.resolver, sys);
+    ASSERT_TRUE(report.ok()) << report.error();
+    std::string failed = c.failed;
+    failed.replace(failed.find('@'), 1, library.string());
+    EXPECT_EQ(report->items.failed, Texts{failed});
+    EXPECT_EQ(report->status, "partial");
+    EXPECT_EQ(sys.failures(), 1);
+    EXPECT_EQ(fs::exists(library / "articles"), !c.articles_gone);
+    EXPECT_EQ(fs::exists(library / "prefs.json"), c.kind == Kind::unlink && std::string(c.name) == "prefs.json");
+    EXPECT_TRUE(fs::exists(f.pointer()));
+  }
+}
+
 TEST(ClearLocalData, ABrokenConfigurationRemovesNothing) {
   StoreFolders f;
   fs::create_directories(f.default_library());

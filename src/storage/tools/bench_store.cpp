@@ -70,11 +70,10 @@ void write_plain(const fs::path& path, const std::string& bytes) {
 
 // One plain write of `bytes` to `path` and an fsync of it.
 void write_and_sync(const fs::path& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
-    std::abort();
-  }
-  ::close(fd);
+  quorvel::SystemCalls& sys = quorvel::real_system_calls();
+  const int fd = sys.open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || !quorvel::write_all(sys, fd, bytes) || sys.fsync(fd) != 0) std::abort();
+  sys.close(fd);
 }
 
 }  // namespace
