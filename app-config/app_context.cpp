@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <utility>
 
+#include "library/location.hpp"
+
 namespace quorvel::generated {
+extern const unsigned kVersionMajor, kVersionMinor, kVersionPatch;
 extern const std::string_view kContentSecurityPolicy;
 extern const unsigned char kWindowIconPng[];
 extern const std::size_t kWindowIconPngSize;
@@ -15,8 +18,8 @@ namespace {
 AppIdentity identity() {
   return AppIdentity{
       .product_name = "quorvel",
-      .version = SemanticVersion{2, 1, 0},
-      .identifier = "app.quorvel.writer",
+      .version = SemanticVersion{generated::kVersionMajor, generated::kVersionMinor, generated::kVersionPatch},
+      .identifier = std::string(kAppIdentifier),
       .package_name = "quorvel",
       .package_description = "quorvel \u2014 offline article writing with Clear and Essay profiles",
       .package_authors = {},
@@ -25,7 +28,7 @@ AppIdentity identity() {
 
 MainWindowConfig main_window() {
   MainWindowConfig w;
-  w.label = "main";
+  w.label = std::string(kMainWindowLabel);
   w.page = "index.html";
   w.title = "quorvel";
   w.size = {1180, 760};

@@ -46,9 +46,13 @@ struct LogicalPosition {
 
 enum class WindowTheme { system, light, dark };
 
+// The label of the one window, by which the menu and the window capability
+// name it.
+inline constexpr std::string_view kMainWindowLabel = "main";
+
 // The one window. Members left at their defaults are the shell's defaults.
 struct MainWindowConfig {
-  std::string label = "main";
+  std::string label{kMainWindowLabel};
   std::string page = "index.html";  // inside the embedded assets
   std::string title;
   LogicalSize size{800, 600};

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "app-config/app_context.hpp"
+
 namespace quorvel {
 namespace {
 
-constexpr std::string_view kMain = "main";
-
-#define ALLOW(facility, operation) CapabilityEntry{facility, operation, kMain}
+#define ALLOW(facility, operation) CapabilityEntry{facility, operation, kMainWindowLabel}
 
 // The shell's default core set for the window, plus the title setter, the
 // open and save dialogs and writing text to the clipboard.

@@ -9,7 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* unsupported_editorial =
+constexpr const char* kUnsupportedEditorial =
     "Unsupported or invalid editorial data; preserve and export the complete working copy";
 
 bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
@@ -17,8 +17,6 @@ bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; 
 // UTF-16 units of the character a lead byte starts: four-byte sequences need
 // a surrogate pair.
 std::size_t unit_weight(unsigned char byte) { return byte >= 0xF0 ? 2 : 1; }
-
-constexpr std::size_t npos = std::string_view::npos;
 
 // Byte offset at which UTF-16 offset `units` begins, or npos when it lies
 // inside a surrogate pair or past the end.
@@ -28,10 +26,10 @@ std::size_t byte_offset_of_unit(std::string_view text, std::uint64_t units) {
   for (;;) {
     while (i < text.size() && is_continuation(static_cast<unsigned char>(text[i]))) ++i;
     if (count == units) return i;
-    if (i == text.size()) return npos;
+    if (i == text.size()) return std::string_view::npos;
     count += unit_weight(static_cast<unsigned char>(text[i]));
     ++i;
-    if (count > units) return npos;
+    if (count > units) return std::string_view::npos;
   }
 }
 
@@ -39,7 +37,7 @@ std::size_t byte_offset_of_unit(std::string_view text, std::uint64_t units) {
 bool utf16_slice_equals(std::string_view text, std::uint64_t from, std::uint64_t to, std::string_view part) {
   const std::size_t begin = byte_offset_of_unit(text, from);
   const std::size_t end = byte_offset_of_unit(text, to);
-  if (begin == npos || end == npos) return false;
+  if (begin == std::string_view::npos || end == std::string_view::npos) return false;
   return text.substr(begin, end - begin) == part;
 }
 
@@ -138,7 +136,7 @@ struct RecordKind {
   const char* key;
   ValidationError (*check)(const json&);
 };
-constexpr std::array<RecordKind, 5> record_kinds = {
+constexpr std::array<RecordKind, 5> kRecordKinds = {
     RecordKind{"notes", check_note}, RecordKind{"cuts", check_cut}, RecordKind{"keeps", check_keep},
     RecordKind{"preserves", check_preserve}, RecordKind{"checkpoints", check_checkpoint}};
 
@@ -202,7 +200,7 @@ ValidationError validate_snapshot_review_state(const json& snapshot) {
 
 ValidationError validate_editorial(const json& editorial, bool snapshot) {
   const std::uint64_t* version = unsigned_member(editorial, "version");
-  if (!version || *version != 1) return unsupported_editorial;
+  if (!version || *version != 1) return kUnsupportedEditorial;
   if (snapshot && editorial.contains("checkpoints")) return "Checkpoint snapshots must not contain checkpoint history";
   for (const char* key : {"nextStep", "anchorBody"}) {
     auto found = editorial.find(key);
@@ -210,7 +208,7 @@ ValidationError validate_editorial(const json& editorial, bool snapshot) {
   }
 
   IdSet ids;
-  for (const auto& kind : record_kinds) {
+  for (const auto& kind : kRecordKinds) {
     auto list = editorial.find(kind.key);
     if (list == editorial.end()) continue;
     if (!list->is_array()) return "Invalid editorial " + std::string(kind.key);

@@ -10,9 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 6> review_field_names = {
+constexpr std::array<std::string_view, 6> kReviewFieldNames = {
     "activeProfile", "spelling", "grammar", "includeQuotes", "proofreadingDialect", "profiles"};
-constexpr std::array<std::string_view, 7> profile_field_names = {
+constexpr std::array<std::string_view, 7> kProfileFieldNames = {
     "targetGrade", "yellowWords", "redWords", "yellowGrade", "redGrade", "minGradeWords", "rules"};
 
 struct Range {
@@ -24,12 +24,12 @@ constexpr std::array<Range, 6> THRESHOLD_RANGES = {
     Range{1, 35}, Range{5, 100}, Range{8, 150}, Range{1, 30}, Range{2, 35}, Range{5, 100}};
 
 // The profile keys, in the engine's data order.
-constexpr auto profile_keys = [] {
-  std::array<std::string_view, review_rules::profiles.size()> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = review_rules::profiles[i].profile;
+constexpr auto kProfileKeys = [] {
+  std::array<std::string_view, review_rules::kProfiles.size()> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = review_rules::kProfiles[i].profile;
   return keys;
 }();
-constexpr std::array<std::string_view, 5> dialects = {"american", "british", "canadian", "australian", "indian"};
+constexpr std::array<std::string_view, 5> kDialects = {"american", "british", "canadian", "australian", "indian"};
 
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& names, std::string_view value) {
@@ -190,7 +190,7 @@ ReadResult<Record> read_record(const json& value, std::string_view struct_name,
 }
 
 ReadResult<ProfileSettings> read_profile(const json& value) {
-  return read_record<ProfileSettings, ProfileSettingsField>(value, "struct ProfileSettings", profile_field_names,
+  return read_record<ProfileSettings, ProfileSettingsField>(value, "struct ProfileSettings", kProfileFieldNames,
                                                             profile_settings_field, read_profile_field);
 }
 
@@ -211,14 +211,14 @@ bool rule_setting_allowed(std::string_view rule, const json& setting) {
   } else {
     return false;
   }
-  for (const auto& entry : review_rules::rule_settings) {
+  for (const auto& entry : review_rules::kRuleSettings) {
     if (entry.rule == rule && entry.is_name == is_name && entry.value == value) return true;
   }
   return false;
 }
 
 ValidationError check_profile(const std::string& key, const ProfileSettings& profile) {
-  if (!one_of(profile_keys, key)) return "Unsupported article profile";
+  if (!one_of(kProfileKeys, key)) return "Unsupported article profile";
   const std::array<const std::optional<double>*, 6> thresholds = {
       &profile.targetGrade, &profile.yellowWords, &profile.redWords,
       &profile.yellowGrade, &profile.redGrade,    &profile.minGradeWords};
@@ -232,8 +232,8 @@ ValidationError check_profile(const std::string& key, const ProfileSettings& pro
   }
   // The key is one of the profiles by now; its left-out thresholds count as
   // the engine's presets.
-  const review_rules::ProfileThresholds* found = &review_rules::profiles[0];
-  for (const auto& profile_thresholds : review_rules::profiles) {
+  const review_rules::ProfileThresholds* found = &review_rules::kProfiles[0];
+  for (const auto& profile_thresholds : review_rules::kProfiles) {
     if (profile_thresholds.profile == key) found = &profile_thresholds;
   }
   const review_rules::ProfileThresholds& defaults = *found;
@@ -248,17 +248,17 @@ ValidationError check_profile(const std::string& key, const ProfileSettings& pro
 }  // namespace
 
 ReadResult<ReviewSettingsField> review_settings_field(std::string_view key) {
-  for (std::size_t i = 0; i < review_field_names.size(); ++i) {
-    if (review_field_names[i] == key) return static_cast<ReviewSettingsField>(i);
+  for (std::size_t i = 0; i < kReviewFieldNames.size(); ++i) {
+    if (kReviewFieldNames[i] == key) return static_cast<ReviewSettingsField>(i);
   }
-  return ReadError{"unknown field `" + std::string(key) + "`, expected one of " + expected_list(review_field_names)};
+  return ReadError{"unknown field `" + std::string(key) + "`, expected one of " + expected_list(kReviewFieldNames)};
 }
 
 ReadResult<ProfileSettingsField> profile_settings_field(std::string_view key) {
-  for (std::size_t i = 0; i < profile_field_names.size(); ++i) {
-    if (profile_field_names[i] == key) return static_cast<ProfileSettingsField>(i);
+  for (std::size_t i = 0; i < kProfileFieldNames.size(); ++i) {
+    if (kProfileFieldNames[i] == key) return static_cast<ProfileSettingsField>(i);
   }
-  return ReadError{"unknown field `" + std::string(key) + "`, expected one of " + expected_list(profile_field_names)};
+  return ReadError{"unknown field `" + std::string(key) + "`, expected one of " + expected_list(kProfileFieldNames)};
 }
 
 ReadResult<std::optional<ProfileMap>> read_profiles(const json& value) {
@@ -274,7 +274,7 @@ ReadResult<std::optional<ProfileMap>> read_profiles(const json& value) {
 }
 
 ReadResult<ReviewSettings> read_review_settings(const json& value) {
-  return read_record<ReviewSettings, ReviewSettingsField>(value, "struct ReviewSettings", review_field_names,
+  return read_record<ReviewSettings, ReviewSettingsField>(value, "struct ReviewSettings", kReviewFieldNames,
                                                           review_settings_field, read_review_field);
 }
 
@@ -283,10 +283,10 @@ ValidationError validate_review_settings(const json& value) {
   if (auto* error = failed(reading)) return "Invalid article review settings: " + error->text;
   const auto& settings = std::get<ReviewSettings>(reading);
 
-  if (settings.activeProfile && !one_of(profile_keys, *settings.activeProfile)) {
+  if (settings.activeProfile && !one_of(kProfileKeys, *settings.activeProfile)) {
     return "Unsupported or invalid article review setting: activeProfile";
   }
-  if (settings.proofreadingDialect && !one_of(dialects, *settings.proofreadingDialect)) {
+  if (settings.proofreadingDialect && !one_of(kDialects, *settings.proofreadingDialect)) {
     return "Unsupported or invalid article review setting: proofreadingDialect";
   }
   if (!settings.profiles) return std::nullopt;

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string_view>
 
+#include "app-config/app_context.hpp"
 #include "shell/app.hpp"
 
 namespace quorvel {
 
 inline constexpr std::string_view kMenuEvent = "quorvel-menu";
-inline constexpr std::string_view kMainWindowLabel = "main";
 
 inline constexpr std::array<std::uint32_t, 10> ZOOM_STEPS{50, 67, 80, 90, 100, 110, 125, 150, 175, 200};
 

@@ -43,7 +43,7 @@ void* context_thread(void* arg) {
 
 [[noreturn]] void fail_startup(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
-  end_process(kStartupFailureCode);
+  end_process(shell::kFailureExitCode);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void start_application(shell::Platform& platform) {
   auto app = platform.build(std::move(builder), *context);
   if (!app) fail_startup("quorvel failed to start: " + app.error());
 
-  int code = kStartupFailureCode;
+  int code = shell::kFailureExitCode;
   try {
     code = (*app)->run([](shell::AppHandle& handle, shell::RunEvent& event) {
       handle_run_event(handle, event);

@@ -12,8 +12,6 @@
 
 namespace quorvel {
 
-inline constexpr int kStartupFailureCode = 101;
-
 // Runs `build` on a new thread with an 8 MiB stack and waits for it. Fails
 // with "unable to create thread with 8MiB stack: <reason>" or with the line
 // saying that building the context failed.
@@ -24,8 +22,8 @@ Result<std::shared_ptr<const AppContext>> build_context_on_big_stack(
 shell::AppBuilder make_app_builder(shell::Platform& platform);
 
 // Never returns: ends the process with the exit code of the exit that went
-// through, or with 101 after a message on standard error when start-up
-// fails. Threads are not joined at the end (a file dialog may still hold
+// through, or with shell::kFailureExitCode after a message on standard
+// error when start-up fails. Threads are not joined at the end (a file dialog may still hold
 // one); standard output and error are flushed and the process ends.
 [[noreturn]] void start_application(shell::Platform& platform);
 

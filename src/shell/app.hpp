@@ -23,7 +23,7 @@
 // - Resolve paths() with XdgPathResolver for AppContext's identifier, and
 //   count in listener_count() the page listeners the adapter registered.
 // - Treat an exception escaping a handler as an unrecoverable error: write
-//   its text to standard error and end the process with exit code 101.
+//   its text to standard error and end the process with kFailureExitCode.
 
 #include <cstddef>
 #include <functional>
@@ -48,6 +48,10 @@ class AssetTable;
 }  // namespace quorvel
 
 namespace quorvel::shell {
+
+// The exit code of a process that could not start, or whose event loop met
+// an error it cannot recover from.
+inline constexpr int kFailureExitCode = 101;
 
 // The application as handlers and command bodies see it. It lives until the
 // process ends. dialogs(), tasks() and paths() may be used from any thread;

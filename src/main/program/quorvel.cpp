@@ -14,7 +14,7 @@ int main() {
     platform = quorvel::shell::make_default_platform();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel failed to start: %s\n", e.what());
-    quorvel::end_process(quorvel::kStartupFailureCode);
+    quorvel::end_process(quorvel::shell::kFailureExitCode);
   }
   quorvel::start_application(*platform);
 }

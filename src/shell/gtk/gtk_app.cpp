@@ -24,8 +24,6 @@
 namespace quorvel::shell::gtk {
 namespace {
 
-constexpr int kUnrecoverableCode = 101;
-
 // An exception escaping a handler cannot be recovered from.
 template <class F>
 void guarded(F&& f) noexcept {
@@ -34,11 +32,11 @@ void guarded(F&& f) noexcept {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel: unrecoverable error: %s\n", e.what());
     std::fflush(stderr);
-    std::_Exit(kUnrecoverableCode);
+    std::_Exit(kFailureExitCode);
   } catch (...) {
     std::fprintf(stderr, "quorvel: unrecoverable error\n");
     std::fflush(stderr);
-    std::_Exit(kUnrecoverableCode);
+    std::_Exit(kFailureExitCode);
   }
 }
 

@@ -448,7 +448,7 @@ const char* run_kind(shell::RunEventKind kind) {
 
 void on_ready(shell::AppHandle& app) {
   host.app = &app;
-  host.window = app.find_window("main");
+  host.window = app.find_window(kMainWindowLabel);
   if (!host.window) return;
   host.widgets = shell::gtk::widgets_of(*host.window);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view());
@@ -491,7 +491,7 @@ int main(int argc, char** argv) {
     platform = shell::make_default_platform();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel failed to start: %s\n", e.what());
-    return kStartupFailureCode;
+    return shell::kFailureExitCode;
   }
   shell::AppBuilder builder = make_app_builder(*platform);
   if (!native_dialogs) builder.dialogs = std::make_shared<ScriptedDialogs>(answers);
@@ -527,7 +527,7 @@ int main(int argc, char** argv) {
   auto app = platform->build(std::move(builder), context);
   if (!app) {
     std::fprintf(stderr, "quorvel failed to start: %s\n", app.error().c_str());
-    return kStartupFailureCode;
+    return shell::kFailureExitCode;
   }
   int code = (*app)->run([](shell::AppHandle& handle, shell::RunEvent& event) {
     if (event.kind == shell::RunEventKind::ready) on_ready(handle);
