@@ -10,10 +10,15 @@ import { useBrowser } from './lib/use-browser.js';
 
 const env = useBrowser({ server: appHarnessServer });
 
-// Worker stand-ins, put in place before the page's scripts run.
+// Analysis-worker stand-ins, put in place before the page's scripts run;
+// the proofreader's worker (not a blob: address) is still the real one.
 function silentWorker() {
   window.__posts = 0;
+  const RealWorker = window.Worker;
   window.Worker = class {
+    constructor(url) {
+      if (!String(url).startsWith('blob:')) return new RealWorker(url);
+    }
     addEventListener() {}
     postMessage() {
       window.__posts += 1;
@@ -22,7 +27,12 @@ function silentWorker() {
 }
 function failingWorker() {
   window.__posts = 0;
+  const RealWorker = window.Worker;
   window.Worker = class extends EventTarget {
+    constructor(url) {
+      super();
+      if (!String(url).startsWith('blob:')) return new RealWorker(url);
+    }
     postMessage() {
       window.__posts += 1;
       setTimeout(() => this.dispatchEvent(new Event('error')), 0);
@@ -278,6 +288,8 @@ describe('analysis scheduling', () => {
     const page = await open([failingWorker]);
     await rendered(page);
     assert.deepEqual(await page.evaluate(() => [window.__posts, window.__quorvel.analysis.workerOK]), [1, false]);
+    // An earlier test's draft may have been stored meanwhile: start empty.
+    await load(page, article(''));
     const rev = await revision(page);
     await page.focus('#editor');
     await page.keyboard.type('More words here.');

@@ -150,8 +150,13 @@ function checkLabel(prefs) {
   return prefs.spelling ? 'Spelling' : 'Grammar';
 }
 
+const UNAVAILABLE = 'Spelling and grammar are unavailable in this build.';
+
+// A client whose worker could not be created at all counts as missing.
+const proofreaderMissing = () => !globalThis.QuorvelProofreader || globalThis.QuorvelProofreader.available === false;
+
 function proofreadingSkip(result) {
-  if (!globalThis.QuorvelProofreader) return 'Spelling and grammar are unavailable in this build.';
+  if (proofreaderMissing()) return UNAVAILABLE;
   if (!page.prefs.spelling && !page.prefs.grammar) return 'Spelling and grammar checks are off.';
   const language = result.metrics && result.metrics.language;
   if (language && language.englishLikely === false) return 'English spelling and grammar checks are paused for this text.';
@@ -182,9 +187,16 @@ export function receiveAnalysis(result) {
     })
     .catch(() => {
       if (rev !== analysis.currentRev) return;
+      if (proofreaderMissing()) {
+        // The engine's notes still stand; only proofreading is absent.
+        setProofreadingStatus(UNAVAILABLE);
+        renderAnalysis(result);
+        return;
+      }
       setProofreadingStatus('Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.');
       failAnalysis(rev);
-    });
+    })
+    .catch(() => failAnalysis(rev));
 }
 
 export function renderAnalysis(result) {

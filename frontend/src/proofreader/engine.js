@@ -1,0 +1,226 @@
+// The proofreader worker's glue around the offline checker: one checker per
+// worker, the English variety, the writer's word list and muted rules sent
+// only when they change, and the checker's findings turned into review
+// notes, with code, markup and (unless asked) block quotes left alone.
+//
+// The checker is reached only through the calls below (the harper.js
+// LocalLinter and its Lint, Span and Suggestion objects), so tests can put
+// a stand-in in its place.
+
+import { scanDocument } from '../engine/markdown.js';
+
+// Dialect id -> the checker's Dialect value.
+export const DIALECTS = Object.freeze({ american: 0, british: 1, australian: 2, canadian: 3, indian: 4 });
+const AMERICAN = DIALECTS.american;
+
+const SPELLING_KINDS = new Set(['Spelling', 'Typo']);
+export const CORRECTNESS = new Set([
+  'Agreement', 'BoundaryError', 'Capitalization', 'Eggcorn', 'Formatting', 'Grammar', 'Malapropism',
+  'Miscellaneous', 'Nonstandard', 'Punctuation', 'Regionalism', 'Repetition', 'Spelling', 'Typo', 'Usage', 'WordOrder',
+]);
+
+// The checker's SuggestionKind for text inserted after the span.
+export const INSERT_AFTER = 2;
+const RULE_PREFIX = 'linter:';
+// Letters, optionally joined by apostrophes between runs of letters.
+const PLAIN_WORD = /^\p{L}+(?:['’]\p{L}+)*$/u;
+
+// The checker reads only the straight apostrophe in its word list; the
+// writer may type either.
+const sameApostrophes = (text) => text.replace(/’/g, "'");
+const ignoredForm = (value) => sameApostrophes(String(value).toLowerCase());
+
+export function normalizeRequest(request) {
+  const r = request && typeof request === 'object' ? request : {};
+  const flag = (value, fallback) => (value === undefined ? fallback : Boolean(value));
+  const list = (value) => (Array.isArray(value) ? value : []);
+  return {
+    text: typeof r.text === 'string' ? r.text : '',
+    dialect: typeof r.dialect === 'string' ? r.dialect : 'american',
+    spelling: flag(r.spelling, true),
+    grammar: flag(r.grammar, true),
+    personalWords: list(r.personalWords),
+    ignoredTerms: list(r.ignoredTerms),
+    ignoredRuleIds: list(r.ignoredRuleIds),
+    includeQuotes: flag(r.includeQuotes, false),
+  };
+}
+
+// The sorted union of the ranges no note may touch.
+export function protectedRanges(text, includeQuotes) {
+  const scan = scanDocument(text);
+  const ranges = scan.excludedRanges.filter((r) => r.kind !== 'heading' && r.kind !== 'heading-underline');
+  if (!includeQuotes) ranges.push(...scan.quoteRanges);
+  ranges.sort((a, b) => a.from - b.from);
+  const union = [];
+  for (const { from, to } of ranges) {
+    const last = union[union.length - 1];
+    if (last && from <= last.to) last.to = Math.max(last.to, to);
+    else union.push({ from, to });
+  }
+  return union;
+}
+
+// Whether [from, to) overlaps a range of the sorted union.
+function overlaps(union, from, to) {
+  let lo = 0;
+  let hi = union.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (union[mid].to <= from) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < union.length && union[lo].from < to;
+}
+
+// Frees what the checker handed out once an error has already ended the
+// request; the checker is dropped right after, so a second error from a
+// broken object would add nothing.
+function freeQuietly(object) {
+  try {
+    object.free();
+  } catch {
+    // see above
+  }
+}
+
+// deps: createChecker() -> promise of a set-up checker in the American
+// variety; source: the checker's name and version for every note.
+export function createProofreaderEngine({ createChecker, source }) {
+  let creation = null;
+  let activeDialect = null;
+  let dictionaryKey = null;
+  let configKey = null;
+
+  function forget() {
+    creation = null;
+    activeDialect = null;
+    dictionaryKey = null;
+    configKey = null;
+  }
+
+  function getLinter() {
+    if (!creation) {
+      const attempt = Promise.resolve().then(createChecker);
+      creation = attempt;
+      // A failed creation leaves nothing behind; the next request tries again.
+      attempt.catch(() => {
+        if (creation === attempt) forget();
+      });
+    }
+    return creation;
+  }
+
+  async function prepare(linter, req) {
+    const dialect = Object.hasOwn(DIALECTS, req.dialect) ? DIALECTS[req.dialect] : AMERICAN;
+    if (dialect !== activeDialect) {
+      await linter.setDialect(dialect);
+      activeDialect = dialect;
+      // A new variety starts with an empty word list and default rules.
+      dictionaryKey = null;
+      configKey = null;
+    }
+    const ignored = new Set([...req.personalWords, ...req.ignoredTerms].map(ignoredForm));
+    const words = [...ignored].filter((w) => PLAIN_WORD.test(w)).sort();
+    const wordsKey = JSON.stringify(words);
+    if (wordsKey !== dictionaryKey) {
+      await linter.clearWords();
+      await linter.importWords(words);
+      dictionaryKey = wordsKey;
+    }
+    const disabled = new Set(req.ignoredRuleIds.map(String));
+    // Off in the checker itself: its overlap removal would otherwise let a
+    // muted rule's finding hide another rule's finding on the same words.
+    const muted = [...disabled].filter((id) => id.startsWith(RULE_PREFIX)).map((id) => id.slice(RULE_PREFIX.length)).sort();
+    const config = JSON.stringify(Object.fromEntries(muted.map((name) => [name, false])));
+    if (config !== configKey) {
+      await linter.setLintConfigWithJSON(config);
+      configKey = config;
+    }
+    return { ignored, disabled };
+  }
+
+  function noteOf(rule, lint, ctx) {
+    const { text, req, union, ignored, disabled } = ctx;
+    const read = [];
+    let span = null;
+    try {
+      const kind = lint.lint_kind();
+      if (!CORRECTNESS.has(kind)) return null;
+      const spelling = SPELLING_KINDS.has(kind);
+      if (spelling ? !req.spelling : !req.grammar) return null;
+      const ruleId = RULE_PREFIX + rule;
+      if (disabled.has(ruleId)) return null;
+      span = lint.span();
+      const from = span.start;
+      const to = span.end;
+      if (!Number.isInteger(from) || !Number.isInteger(to) || from < 0 || from >= to) return null;
+      if (overlaps(union, from, to)) return null;
+      const exactText = text.slice(from, to);
+      if (ignored.has(ignoredForm(exactText))) return null;
+      if (exactText !== lint.get_problem_text()) return null;
+      const replacements = [];
+      for (const suggestion of lint.suggestions()) {
+        read.push(suggestion);
+        const inserted = suggestion.get_replacement_text();
+        const replacement = suggestion.kind() === INSERT_AFTER ? exactText + inserted : inserted;
+        if (!replacements.includes(replacement)) replacements.push(replacement);
+      }
+      const offered = replacements.filter((r) => r !== exactText);
+      return {
+        id: `${ruleId}@${from}-${to}`.replace(/\s+/g, ''),
+        ruleId,
+        category: spelling ? 'spelling' : 'grammar',
+        severity: 'review',
+        confidence: 'heuristic',
+        from,
+        to,
+        exactText,
+        explanation: lint.message(),
+        source,
+        fix: offered.length ? { replacement: offered[0], replacements: offered, consumeAdjacentSpace: false } : null,
+      };
+    } finally {
+      for (const suggestion of read) suggestion.free();
+      if (span) span.free();
+      lint.free();
+    }
+  }
+
+  async function lintAll(linter, req) {
+    const { ignored, disabled } = await prepare(linter, req);
+    const union = protectedRanges(req.text, req.includeQuotes);
+    const groups = await linter.organizedLints(req.text, { language: 'markdown', isolateEnglish: false });
+    const all = [];
+    for (const [rule, lints] of Object.entries(groups)) for (const lint of lints) all.push([rule, lint]);
+    const ctx = { text: req.text, req, union, ignored, disabled };
+    const notes = [];
+    let next = 0;
+    try {
+      while (next < all.length) {
+        const [rule, lint] = all[next];
+        next += 1;
+        const note = noteOf(rule, lint, ctx);
+        if (note) notes.push(note);
+      }
+    } finally {
+      for (let i = next; i < all.length; i += 1) freeQuietly(all[i][1]);
+    }
+    return notes.sort((a, b) => a.from - b.from || a.to - b.to);
+  }
+
+  async function checkEnglish(request) {
+    const req = normalizeRequest(request);
+    if ((!req.spelling && !req.grammar) || req.text.trim() === '') return [];
+    const linter = await getLinter();
+    try {
+      return await lintAll(linter, req);
+    } catch (error) {
+      // A trap inside the checker can leave it unusable: start afresh.
+      forget();
+      throw error;
+    }
+  }
+
+  return { checkEnglish, getLinter };
+}

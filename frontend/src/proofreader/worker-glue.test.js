@@ -1,0 +1,40 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { installFetchGuard, OFFLINE_MESSAGE } from './fetch-guard.js';
+import { createJobHandler } from './job-handler.js';
+
+test('the fetch guard passes only the inlined module to the real fetch', async () => {
+  const reached = [];
+  const scope = { fetch: async (input) => { reached.push(input); return 'module bytes'; } };
+  installFetchGuard(scope);
+  const wasm = 'data:application/wasm;base64,AGFzbQEAAAA=';
+  const refused = [
+    'https://example.com/',
+    new URL('http://127.0.0.1:9/x'),
+    new Request('https://example.com/data:application/wasm;base64,'),
+    'data:text/plain,hello',
+    'DATA:application/wasm;base64,AGFzbQEAAAA=',
+    './proofreader-worker.js',
+    { toString: () => 'https://example.com/' },
+  ];
+  for (const input of refused) await assert.rejects(scope.fetch(input), { message: OFFLINE_MESSAGE }, String(input));
+  assert.deepEqual(reached, []);
+  for (const input of [wasm, new URL(wasm), new Request(wasm)]) assert.equal(await scope.fetch(input), 'module bytes');
+  assert.equal(reached.length, 3);
+});
+
+test('each job gets one reply with its number: the notes, the error message, or the thrown value as text', async () => {
+  const cases = [
+    { check: async (r) => [{ text: r.text }], reply: { id: 4, ok: true, issues: [{ text: 'x' }] } },
+    { check: async () => { throw new Error('Checker broke.'); }, reply: { id: 4, ok: false, error: 'Checker broke.' } },
+    { check: async () => { throw 'RuntimeError: unreachable'; }, reply: { id: 4, ok: false, error: 'RuntimeError: unreachable' } },
+  ];
+  for (const c of cases) {
+    const replies = [];
+    await createJobHandler(c.check, (reply) => replies.push(reply))({ data: { id: 4, request: { text: 'x' } } });
+    assert.deepEqual(replies, [c.reply]);
+  }
+  const replies = [];
+  await createJobHandler(async (r) => [r], (reply) => replies.push(reply))({ data: null });
+  assert.deepEqual(replies, [{ id: undefined, ok: true, issues: [undefined] }]);
+});
