@@ -81,6 +81,13 @@ std::string content_type_for(std::string_view key) {
   return "application/octet-stream";
 }
 
+std::vector<HeaderField> answer_headers(std::string_view key, std::string_view html_policy) {
+  std::vector<HeaderField> headers{
+      {"Content-Type", content_type_for(key)}, {"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}};
+  if (is_html_key(key) && !html_policy.empty()) headers.push_back({"Content-Security-Policy", std::string(html_policy)});
+  return headers;
+}
+
 std::string policy_with_sources(std::string_view policy, const std::vector<std::string>& script_hashes,
                                 std::string_view style_nonce) {
   std::string hashes;

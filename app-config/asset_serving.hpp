@@ -32,6 +32,16 @@ bool is_html_key(std::string_view key);
 std::string policy_with_sources(std::string_view policy, const std::vector<std::string>& script_hashes,
                                 std::string_view style_nonce);
 
+struct HeaderField {
+  std::string name, value;
+};
+
+// The headers of an answer: its type, no caching, no sniffing, and for HTML
+// alone the policy. Scripts carry none: a worker runs under its own
+// answer's policy, and the page's would refuse the proofreader's
+// WebAssembly.
+std::vector<HeaderField> answer_headers(std::string_view key, std::string_view html_policy);
+
 // Every placeholder of the page's style element replaced by the nonce.
 std::string with_style_nonce(std::string html, std::string_view nonce);
 

@@ -96,5 +96,24 @@ TEST(AssetServing, ContentTypesFollowTheExtension) {
   EXPECT_FALSE(is_html_key("/shell-adapter.js"));
 }
 
+TEST(AssetServing, OnlyHtmlAnswersCarryThePolicy) {
+  const std::string policy = "default-src 'none'; script-src 'self' 'sha256-A';";
+  auto header = [](const std::vector<HeaderField>& fields, std::string_view name) -> std::optional<std::string> {
+    for (const auto& f : fields)
+      if (f.name == name) return f.value;
+    return std::nullopt;
+  };
+  const auto page = answer_headers("/index.html", policy);
+  EXPECT_EQ(header(page, "Content-Security-Policy"), policy);
+  EXPECT_EQ(header(page, "Content-Type"), "text/html; charset=utf-8");
+  // The worker compiles WebAssembly, which the page's policy would refuse.
+  for (const char* key : {"/proofreader-worker.js", "/shell-adapter.js"}) {
+    const auto script = answer_headers(key, policy);
+    EXPECT_EQ(header(script, "Content-Security-Policy"), std::nullopt) << key;
+    EXPECT_EQ(header(script, "Content-Type"), "text/javascript; charset=utf-8") << key;
+    EXPECT_EQ(header(script, "X-Content-Type-Options"), "nosniff") << key;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -474,10 +474,8 @@ class GtkApp final : public AppHandle, public Application {
     std::string mime = type.substr(0, type.find(';'));
     webkit_uri_scheme_response_set_content_type(response, mime.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type.c_str());
-    soup_message_headers_append(headers, "Cache-Control", "no-store");
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    if (!job->policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", job->policy.c_str());
+    for (const auto& field : answer_headers(job->served->key, job->policy))
+      soup_message_headers_append(headers, field.name.c_str(), field.value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
