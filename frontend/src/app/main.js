@@ -15,6 +15,7 @@ import { wireFindings } from './review/findings.js';
 import { wireInspector } from './review/inspector.js';
 import { selectIssue, wireNavigation } from './review/navigation.js';
 import { noteAction, wireNoteActions } from './review/note-actions.js';
+import { showCheckerNotice } from './settings/checker-about.js';
 import { wireSettingsSections } from './settings-sections.js';
 import { wireShortcuts } from './shortcuts.js';
 import { wireViews } from './views.js';
@@ -33,6 +34,8 @@ const WIRING = [
   startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
   // The writing desk: its panel, the More menu's "Writing desk".
   wireDesk,
+  // Settings, About: the offline checker and its notice.
+  showCheckerNotice,
 ];
 
 // Start-up proper: the stored article and preferences, the first analysis.
