@@ -1,0 +1,173 @@
+// Offline proofreading in the real window: the embedded worker runs the
+// checker's WebAssembly in WebKitGTK, a typed misspelling becomes a spelling
+// note, the English variety and a personal word change the notes (and reach
+// the article file), and the worker refuses every outside address.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
+import { findWindow, startHost } from './lib/window-host.js';
+
+const run = promisify(execFile);
+const LIMIT_MS = 30000;
+const CHECKED = 'Spelling and grammar checked offline.';
+
+let host = null;
+let library = null;
+
+before(async () => {
+  // The library lives in the host's own temporary home; the scripted folder
+  // dialog of the first start answers it.
+  const scratch = mkdtempSync(join(tmpdir(), 'quorvel-proofread-'));
+  library = join(scratch, 'library');
+  mkdirSync(library);
+  host = await startHost({ args: ['--folder', library] });
+  host.scratch = scratch;
+  await host.loaded();
+  await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+});
+
+after(async () => {
+  if (!host) return;
+  await host.stop();
+  rmSync(host.scratch, { recursive: true, force: true });
+});
+
+async function until(expression, what) {
+  const end = Date.now() + LIMIT_MS;
+  for (;;) {
+    const value = await host.evaluate(`return Boolean(${expression});`);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+const xdotool = async (...args) => {
+  const window = await findWindow(host.display);
+  await run('xdotool', ['windowfocus', '--sync', window], { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
+  return run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
+};
+
+const status = () => host.evaluate("return document.getElementById('proofreadingStatus').textContent;");
+
+// Waits for the proofreading of the edit just made, then reads the
+// Proofread reviewer: how many notes and the current one.
+async function proofreadNotes() {
+  await until(`document.getElementById('proofreadingStatus').textContent === ${JSON.stringify(CHECKED)}`, 'proofreading');
+  return host.evaluate(`
+    document.getElementById('viewReview').click();
+    const reviewer = document.getElementById('reviewerSel');
+    reviewer.value = 'proofread';
+    reviewer.dispatchEvent(new Event('change', { bubbles: true }));
+    const area = document.getElementById('issues');
+    const choice = document.getElementById('correctionChoice');
+    return {
+      count: document.getElementById('issueCount').textContent,
+      category: area.querySelector('.note-category')?.textContent ?? null,
+      excerpt: area.querySelector('.note-excerpt')?.textContent ?? null,
+      suggestions: choice ? [...choice.options].map((o) => o.value) : [],
+    };`);
+}
+
+function storedArticle() {
+  const articles = join(library, 'articles');
+  if (!existsSync(articles)) return null;
+  const files = readdirSync(articles).filter((name) => /^article-[0-9a-f-]+\.json$/.test(name));
+  return files.length === 1 ? JSON.parse(readFileSync(join(articles, files[0]), 'utf8')) : null;
+}
+
+test('typing "The wrod is here." shows one spelling note proposing "word"', async () => {
+  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); return true;");
+  const typedAt = Date.now();
+  await xdotool('type', '--delay', '5', 'The wrod is here.');
+  const notes = await proofreadNotes();
+  // The cold worker's first answer, for the record (the benchmark measures it).
+  console.log(`first proofreading answer ${Date.now() - typedAt} ms after the first key`);
+  assert.equal(notes.count, '(1)');
+  assert.equal(notes.category, 'Spelling');
+  assert.equal(notes.excerpt, 'wrod');
+  assert.ok(notes.suggestions.includes('word'), JSON.stringify(notes.suggestions));
+});
+
+test('the English variety and a personal word change the notes, and both are stored with the article', async () => {
+  await host.evaluate("document.getElementById('viewWrite').click(); const e = document.querySelector('#editor'); e.focus(); e.select(); return true;");
+  await xdotool('type', '--delay', '5', 'The colour of the zorbix is bright.');
+  const american = await proofreadNotes();
+  assert.deepEqual([american.count, american.excerpt], ['(2)', 'colour']);
+
+  // A setting starts a pass without an edit: clear the line so the wait
+  // below sees this pass's answer, not the last one.
+  await host.evaluate(`
+    document.getElementById('proofreadingStatus').textContent = '';
+    const variety = document.getElementById('proofreadingDialect');
+    variety.value = 'british';
+    variety.dispatchEvent(new Event('change', { bubbles: true }));
+    return true;`);
+  const british = await proofreadNotes();
+  assert.deepEqual([british.count, british.excerpt], ['(1)', 'zorbix']);
+
+  // The personal word typed into its field in Settings, then Tab.
+  await host.evaluate(`
+    document.getElementById('openPreferences').click();
+    document.getElementById('settingsReview').click();
+    const field = document.getElementById('personalWords');
+    field.closest('details').open = true;
+    field.focus();
+    return document.activeElement === field;`);
+  await xdotool('type', '--delay', '5', 'Zorbix');
+  await host.evaluate("document.getElementById('proofreadingStatus').textContent = ''; return true;");
+  await xdotool('key', 'Tab');
+  const own = await proofreadNotes();
+  assert.equal(own.count, '(0)');
+
+  const end = Date.now() + LIMIT_MS;
+  let stored = storedArticle();
+  while (!(stored && stored.personalWords.includes('Zorbix') && stored.reviewSettings.proofreadingDialect === 'british')) {
+    if (Date.now() > end) throw new Error(`the article file did not follow: ${JSON.stringify(stored && { words: stored.personalWords, settings: stored.reviewSettings })}`);
+    await new Promise((r) => setTimeout(r, 50));
+    stored = storedArticle();
+  }
+  assert.equal(stored.body, 'The colour of the zorbix is bright.');
+});
+
+test('the worker script has no policy of its own and refuses every outside address', async () => {
+  const answer = await host.evaluate(`
+    const response = await fetch('./proofreader-worker.js');
+    const policy = response.headers.get('content-security-policy');
+    const type = response.headers.get('content-type');
+    await response.arrayBuffer();
+    // The real worker script, loaded into a worker of the test's own.
+    const script = new URL('./proofreader-worker.js', location.href).href;
+    const probe = \`
+      importScripts(\${JSON.stringify(script)});
+      const tries = ['https://example.com/', 'http://127.0.0.1:9/', new Request('https://example.com/x'), new URL('quorvel://app/index.html')];
+      Promise.all(tries.map((t) => fetch(t).then(() => 'fetched', (e) => e.message))).then((m) => postMessage(m));\`;
+    const worker = new Worker(URL.createObjectURL(new Blob([probe], { type: 'text/javascript' })));
+    const messages = await new Promise((resolve) => {
+      worker.onmessage = (e) => resolve(e.data);
+      worker.onerror = (e) => resolve('error ' + e.message);
+    });
+    worker.terminate();
+    return { policy, type, messages };`);
+  assert.deepEqual(answer, {
+    policy: null,
+    type: 'text/javascript; charset=utf-8',
+    messages: Array(4).fill('Proofreading is offline: external requests are disabled.'),
+  });
+  assert.equal(await status(), CHECKED);
+});
+
+test('Settings → About names the checker and its version and holds its notice', async () => {
+  const about = await host.evaluate(`
+    document.getElementById('openPreferences').click();
+    document.getElementById('settingsLibrary').click();
+    const notice = document.getElementById('checkerNotice');
+    for (let d = notice.closest('details'); d; d = d.parentElement.closest('details')) d.open = true;
+    return { line: document.getElementById('checkerLine').textContent, notice: notice.textContent, shown: notice.getClientRects().length > 0 };`);
+  assert.deepEqual(about, { line: CHECKER_SENTENCE, notice: CHECKER_NOTICE, shown: true });
+});
