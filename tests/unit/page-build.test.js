@@ -66,3 +66,13 @@ test('the engine script is the engine bundle, and the worker source repeats it',
     assert.ok(source.startsWith(engine));
   }
 });
+
+test('the proofreader worker is one ASCII script with the checker module inlined, the same in both folders', () => {
+  const worker = read('host', 'proofreader-worker.js');
+  assert.ok(worker.equals(read('web', 'proofreader-worker.js')));
+  // One byte a character in the web view, and nothing to fetch at run time.
+  assert.ok(worker.every((byte) => byte < 0x80));
+  assert.ok(worker.includes('"data:application/wasm;base64,AGFzbQ'));
+  const digests = JSON.parse(read('host-digests.json'));
+  assert.equal(digests.global[0], scriptDigest(worker));
+});

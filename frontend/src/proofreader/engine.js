@@ -23,11 +23,11 @@ export const CORRECTNESS = new Set([
 export const INSERT_AFTER = 2;
 const RULE_PREFIX = 'linter:';
 // Letters, optionally joined by apostrophes between runs of letters.
-const PLAIN_WORD = /^\p{L}+(?:['’]\p{L}+)*$/u;
+const PLAIN_WORD = /^\p{L}+(?:['\u2019]\p{L}+)*$/u;
 
 // The checker reads only the straight apostrophe in its word list; the
-// writer may type either.
-const sameApostrophes = (text) => text.replace(/’/g, "'");
+// writer may type either (’, written escaped to keep the script ASCII).
+const sameApostrophes = (text) => text.replace(/\u2019/g, "'");
 const ignoredForm = (value) => sameApostrophes(String(value).toLowerCase());
 
 export function normalizeRequest(request) {
