@@ -19,7 +19,12 @@ export const articleRecord = (body, extra = {}) => ({
 
 // Runs `action` in the page and waits for the render of a newer revision.
 export async function analysed(page, action) {
-  await page.evaluate(() => { window.__rev = window.__quorvel.analysis.currentRev; });
+  await page.evaluate(() => {
+    // A pass still waiting for its debounce (after a key press) would start
+    // a newer revision after this one renders; the pass run here stands for it.
+    clearTimeout(window.__quorvel.analysis.debounceTimer);
+    window.__rev = window.__quorvel.analysis.currentRev;
+  });
   await page.evaluate(action);
   await page.waitForFunction(() => {
     const shown = window.__quorvel.analysis.lastAnalysis;
