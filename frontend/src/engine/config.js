@@ -1,8 +1,8 @@
 // Writing profiles: the two presets, merging an article's customisation over
 // them, and the long-sentence marks that the thresholds decide.
 import { CONFIG_SCHEMA_VERSION } from './version.js';
-// The rule ids with their settings and presets, and the two profiles; the
-// native validator reads the same file when it is built.
+// The rules with their settings, presets and modules, and the two profiles;
+// the native validator reads the same file when it is built.
 import PROFILE_DATA from './profiles.json' with { type: 'json' };
 
 function deepFreeze(value) {
@@ -16,7 +16,8 @@ function deepFreeze(value) {
 deepFreeze(PROFILE_DATA);
 const RULES = PROFILE_DATA.rules;
 
-// The style rules' ids, in the order the pass runs them.
+// The style rules' entries and ids, in the order the pass runs them.
+export const RULE_ENTRIES = RULES;
 export const RULE_IDS = Object.freeze(RULES.map((rule) => rule.id));
 
 // Ids stored by earlier versions; all of them read as the clear profile.
