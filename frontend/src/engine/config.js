@@ -1,8 +1,8 @@
 // Writing profiles: the two presets, merging an article's customisation over
 // them, and the long-sentence marks that the thresholds decide.
 import { CONFIG_SCHEMA_VERSION } from './version.js';
-// The rules with their settings, presets and modules, and the two profiles;
-// the native validator reads the same file when it is built.
+// The rules with their settings, presets, modules and the page's labels, and
+// the two profiles; the native validator reads the same file when it is built.
 import PROFILE_DATA from './profiles.json' with { type: 'json' };
 
 function deepFreeze(value) {
@@ -46,6 +46,13 @@ export function ruleSettingAllowed(ruleId, setting) {
 export function ruleSettingOn(ruleId, setting) {
   const kind = settingKind(ruleId);
   return kind !== null && kind.on.includes(setting);
+}
+
+// Whether an article's legacy rule switch holds a value of its kind (the
+// switches take true or false, hedge "note" or "off").
+export function legacyOverrideAllowed(ruleId, setting) {
+  const kind = settingKind(ruleId);
+  return kind !== null && kind.legacyOverrides.includes(setting);
 }
 
 function presetOf(id) {

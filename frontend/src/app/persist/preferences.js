@@ -2,6 +2,7 @@
 // everything read from storage or files. Pure functions over plain records;
 // nothing here touches the page.
 
+import { RULE_ENTRIES, legacyOverrideAllowed, ruleSettingAllowed } from '../../engine/config.js';
 import { PROFILE_PRESETS, isArticleId } from '../../writer/editorial-records.js';
 import { safeCopy, isPlainRecord, ownValue } from './safe-copy.js';
 
@@ -11,10 +12,12 @@ export const reviewSettingKeys = Object.freeze([
 // The default profile.
 export const SINGLE_MODE = 'clear';
 export const DIALECTS = Object.freeze(['american', 'british', 'australian', 'canadian', 'indian']);
-export const KNOWN_RULES = Object.freeze([
-  'passive', 'adverb', 'intensifier', 'wordiness', 'filler', 'simpler', 'repeated', 'todo',
+// The rules with an on, normal and strict switch, then the rest (hedge), as
+// Settings lists them; stored rule maps keep this order.
+export const KNOWN_RULES = Object.freeze(RULE_ENTRIES.filter((rule) => rule.settings === 'switch').map((rule) => rule.id));
+export const RULE_KEYS = Object.freeze([
+  ...KNOWN_RULES, ...RULE_ENTRIES.filter((rule) => rule.settings !== 'switch').map((rule) => rule.id),
 ]);
-export const RULE_KEYS = Object.freeze([...KNOWN_RULES, 'hedge']);
 export const PROFILE_RANGES = Object.freeze({
   targetGrade: Object.freeze([1, 35]),
   yellowWords: Object.freeze([5, 100]),
@@ -75,11 +78,6 @@ const PLAIN_RULES = {
   grammar: isBoolean,
   includeQuotes: isBoolean,
 };
-
-function ruleSettingAllowed(rule, value) {
-  if (value === true || value === false || value === 'normal' || value === 'strict') return true;
-  return rule === 'hedge' && (value === 'off' || value === 'note');
-}
 
 function sanitizeRules(rules) {
   const kept = {};
@@ -161,12 +159,10 @@ export function sanitizeWorkspace(value) {
 export function sanitizeOverrides(value) {
   const result = {};
   if (!isPlainRecord(value)) return result;
-  for (const rule of KNOWN_RULES) {
+  for (const rule of RULE_KEYS) {
     const setting = ownValue(value, rule);
-    if (setting === true || setting === false) result[rule] = setting;
+    if (legacyOverrideAllowed(rule, setting)) result[rule] = setting;
   }
-  const hedge = ownValue(value, 'hedge');
-  if (hedge === 'note' || hedge === 'off') result.hedge = hedge;
   return result;
 }
 

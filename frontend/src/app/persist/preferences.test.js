@@ -101,6 +101,14 @@ test('sanitizeOverrides keeps the eight rules as booleans and hedge as note or o
   assert.deepEqual(sanitizeOverrides([true]), {});
 });
 
+test('stored rule maps list the eight switches, then hedge, whatever order they came in', () => {
+  const order = ['passive', 'adverb', 'intensifier', 'wordiness', 'filler', 'simpler', 'repeated', 'todo', 'hedge'];
+  const scrambled = Object.fromEntries([...order].reverse().map((rule) => [rule, rule === 'hedge' ? 'off' : false]));
+  const { rules } = sanitizePrefs({ profiles: { clear: { rules: scrambled } } }, defaultPrefs()).profiles.clear;
+  assert.deepEqual(Object.keys(rules), order);
+  assert.deepEqual(Object.keys(sanitizeOverrides(scrambled)), order);
+});
+
 describe('cleanArticle', () => {
   const NOW = '2026-02-02T00:00:00.000Z';
   test('repairs lists, title and timestamps; a fixable fault does not block', () => {

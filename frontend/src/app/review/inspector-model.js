@@ -1,6 +1,7 @@
 // What the review inspector shows, as pure functions over the rendered
 // result and the article: the reviewer's notes, the groups, the category
 // counts, the active note, the coverage line and the findings list.
+import { RULE_ENTRIES, ruleSettingOn } from '../../engine/config.js';
 import { cutUtf16, lastUtf16 } from '../../writer/utf16.js';
 
 export const CAT_LABEL = Object.freeze({
@@ -86,18 +87,11 @@ export function truncate(text, n) {
   return flat.length > n ? `${cutUtf16(flat, n - 1)}…` : flat;
 }
 
-// The engine's own test for whether a rule is on; hedge only at "note" and "strict".
-export function ruleEnabled(config, ruleId, ignoredRuleIds) {
-  const setting = config && config.rules ? config.rules[ruleId] : undefined;
-  if ((ignoredRuleIds || []).includes(ruleId)) return false;
-  if (ruleId === 'hedge') return setting === 'note' || setting === 'strict';
-  return setting === true || setting === 'normal' || setting === 'strict';
-}
-
-const CLARITY_CHECKS = [
-  ['wordiness', 'wordiness'], ['optional openings', 'filler'], ['word choice', 'simpler'],
-  ['adverbs', 'adverb'], ['intensifiers', 'intensifier'], ['passive voice', 'passive'], ['hedges', 'hedge'],
-];
+// The style rules each reviewer's coverage line names, in its order.
+const coverageChecks = (reviewer) => RULE_ENTRIES.filter((rule) => rule.coverage.reviewer === reviewer)
+  .sort((a, b) => a.coverage.place - b.coverage.place).map((rule) => [rule.coverage.label, rule.id]);
+const CLARITY_CHECKS = coverageChecks('clarity');
+const PROOFREAD_CHECKS = coverageChecks('proofread');
 
 // ctx: { result, reviewer, spelling, grammar, ignoredRuleIds, proofreadingStatus }
 export function coverageLine(ctx) {
@@ -106,13 +100,14 @@ export function coverageLine(ctx) {
   const isIgnored = (id) => ignored.includes(id);
   const language = result.metrics && result.metrics.language;
   const english = !(language && language.englishLikely === false);
-  const on = (id) => ruleEnabled(result.config, id, ignored);
+  const rules = (result.config && result.config.rules) || {};
+  // The engine's own test, so hedge counts only at "note" and "strict".
+  const on = (id) => !isIgnored(id) && ruleSettingOn(id, rules[id]);
   const entries = [];
   if (reviewer === 'proofread') {
     if (ctx.spelling) entries.push('bundled spelling');
     if (ctx.grammar) entries.push('bundled grammar');
-    if (english && on('repeated')) entries.push('repeated words');
-    if (english && on('todo')) entries.push('placeholders');
+    for (const [label, id] of PROOFREAD_CHECKS) if (english && on(id)) entries.push(label);
   } else if (reviewer === 'structure') {
     if (!isIgnored('heading-gap')) entries.push('heading hierarchy');
     if (!isIgnored('long-paragraph') && !isIgnored('paragraph-long')) entries.push('paragraph observations');

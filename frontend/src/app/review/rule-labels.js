@@ -1,16 +1,9 @@
 // What the writer reads for a rule id: in the ignored-rule lists and the
 // notices of ignoring and restoring a rule.
+import { RULE_ENTRIES } from '../../engine/config.js';
 
 export const RULE_DISPLAY_LABELS = Object.freeze({
-  passive: 'Passive voice',
-  adverb: 'Adverbs (-ly)',
-  intensifier: 'Intensifiers',
-  wordiness: 'Wordiness',
-  filler: 'Filler openings',
-  simpler: 'Simpler words',
-  repeated: 'Repeated words',
-  todo: 'Placeholders (TODO)',
-  hedge: 'Hedges',
+  ...Object.fromEntries(RULE_ENTRIES.map((rule) => [rule.id, rule.labels.rule])),
   'sentence-long-yellow': 'Long sentences',
   'sentence-long-red': 'Very long sentences',
   'heading-gap': 'Heading hierarchy',

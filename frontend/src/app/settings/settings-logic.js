@@ -2,19 +2,14 @@
 // threshold checks, what the rule selects show, the customisation note and
 // the suggestions learnt from a sample.
 
+import { RULE_ENTRIES } from '../../engine/config.js';
 import { PROFILE_RANGES } from '../persist/preferences.js';
 
 export const WORD_LIST_LIMIT = 300;
-export const RULE_LABELS = Object.freeze([
-  ['passive', 'Passive voice notes'],
-  ['adverb', 'Adverb (-ly) notes'],
-  ['intensifier', 'Intensifier notes'],
-  ['wordiness', 'Wordiness'],
-  ['filler', 'Filler openings'],
-  ['simpler', 'Simpler words'],
-  ['repeated', 'Repeated words'],
-  ['todo', 'Placeholder markers (TODO)'],
-]);
+// The rule switches in display order: rule key and label. Hedge has a
+// control of its own after them.
+export const RULE_LABELS = Object.freeze(RULE_ENTRIES.filter((rule) => rule.settings === 'switch')
+  .map((rule) => Object.freeze([rule.id, rule.labels.switch])));
 export const ORDER_MESSAGE = 'Thresholds must stay in order (long ≤ very long; high ≤ very high).';
 
 // Words split at commas, trimmed, without repeats ignoring case; a distinct

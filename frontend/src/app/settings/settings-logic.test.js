@@ -3,7 +3,7 @@ import { describe, test } from 'node:test';
 import { MODES } from '../../engine/config.js';
 import { activeProfileConfig } from '../persist/review-settings.js';
 import {
-  ORDER_MESSAGE, customNoteText, hedgeSelectValue, learnFromSample, parseWordList, ruleSelectValue, thresholdProblem,
+  ORDER_MESSAGE, RULE_LABELS, customNoteText, hedgeSelectValue, learnFromSample, parseWordList, ruleSelectValue, thresholdProblem,
 } from './settings-logic.js';
 
 describe('parseWordList', () => {
@@ -38,6 +38,14 @@ test('the essay profile shows its preset unless customised; rules merge over the
   assert.deepEqual([essay.targetGrade, essay.yellowWords, essay.redWords, essay.yellowGrade, essay.redGrade, essay.minGradeWords], [12, 35, 55, 14, 18, 14]);
   assert.equal(essay.rules.adverb, false);
   assert.equal(essay.rules.passive, MODES.essay.rules.passive);
+});
+
+test('the rule switches: eight rows in display order, hedge left to its own control', () => {
+  assert.deepEqual(RULE_LABELS, [
+    ['passive', 'Passive voice notes'], ['adverb', 'Adverb (-ly) notes'], ['intensifier', 'Intensifier notes'],
+    ['wordiness', 'Wordiness'], ['filler', 'Filler openings'], ['simpler', 'Simpler words'],
+    ['repeated', 'Repeated words'], ['todo', 'Placeholder markers (TODO)'],
+  ]);
 });
 
 test('rule and hedge selects show what the engine does', () => {
