@@ -51,6 +51,14 @@ PredefinedLook look_of(PredefinedAction action) {
   return {"", {}};
 }
 
+// The web view binds the clipboard and select-all keys of a focused text
+// itself, but not undo and redo: without the window's accelerator Ctrl+Z
+// would do nothing, while the menu item runs the web view's own undo.
+bool window_handles_keys(PredefinedAction action) {
+  return action == PredefinedAction::close_window || action == PredefinedAction::undo ||
+         action == PredefinedAction::redo;
+}
+
 // Heap copies the signal handlers own; freed with the widget.
 struct ItemClosure {
   const MenuActions* actions;
@@ -107,7 +115,7 @@ MenuBarWidgets make_menu_bar(const MenuBar& menu, GtkAccelGroup* accel_group, co
         PredefinedLook look = look_of(pre->action);
         widget = gtk_menu_item_new_with_label(pre->label ? pre->label->c_str() : look.label);
         if (look.shortcut.key != 0) {
-          if (pre->action == PredefinedAction::close_window) {
+          if (window_handles_keys(pre->action)) {
             gtk_widget_add_accelerator(widget, "activate", accel_group, look.shortcut.key, look.shortcut.mods,
                                        GTK_ACCEL_VISIBLE);
           } else {
