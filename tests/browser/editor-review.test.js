@@ -91,6 +91,12 @@ const article = (body, id = 'article-test') => ({
 const load = (page, record) => page.evaluate((r) => window.__quorvel.loadIntoEditor(r), record);
 const body = (page) => page.evaluate(() => window.__quorvel.page.state.body);
 const value = (page) => page.evaluate(() => document.getElementById('editor').value);
+// The page's paste handler, with plain text on the clipboard.
+const pastePlain = (page, text) => page.evaluate((t) => {
+  const data = new DataTransfer();
+  data.setData('text/plain', t);
+  document.getElementById('editor').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+}, text);
 // Presses a key until the editor shows `target` (native undo may group keys).
 async function pressUntil(page, key, target) {
   for (let i = 0; i < 10 && (await value(page)) !== target; i += 1) await page.keyboard.press(key);
@@ -119,6 +125,33 @@ describe('editor input', () => {
     assert.equal(await body(page), original);
     await pressUntil(page, 'Control+Shift+z', 'one!\nx\ntwo\nthree');
     assert.equal(await body(page), typed);
+    await page.close();
+  });
+
+  test('a typed run is one undo step, and a paste is one of its own between two runs', async () => {
+    const page = await open();
+    await load(page, article('Start.\r\n'));
+    await page.focus('#editor');
+    await page.evaluate(() => document.getElementById('editor').setSelectionRange(6, 6));
+    await page.keyboard.type(' Typed words.');
+    await pastePlain(page, ' Pasted\nline.');
+    await page.keyboard.type(' More.');
+    const states = [
+      ['Start. Typed words. Pasted\nline. More.\n', 'Start. Typed words. Pasted\r\nline. More.\r\n'],
+      ['Start. Typed words. Pasted\nline.\n', 'Start. Typed words. Pasted\r\nline.\r\n'],
+      ['Start. Typed words.\n', 'Start. Typed words.\r\n'],
+      ['Start.\n', 'Start.\r\n'],
+    ];
+    const now = async () => [await value(page), await body(page)];
+    assert.deepEqual(await now(), states[0]);
+    for (const state of states.slice(1)) {
+      await page.keyboard.press('Control+z');
+      assert.deepEqual(await now(), state);
+    }
+    for (const state of states.slice(0, -1).reverse()) {
+      await page.keyboard.press('Control+Shift+z');
+      assert.deepEqual(await now(), state);
+    }
     await page.close();
   });
 
@@ -214,6 +247,8 @@ describe('editor input', () => {
     // A classic scrollbar that takes room, as on a desktop without overlay bars.
     await page.addStyleTag({ content: '#editor { scrollbar-gutter: stable; } #editor::-webkit-scrollbar { width: 14px; }' });
     await load(page, article('word '.repeat(4000)));
+    // The backdrop is laid out, and so lined up, only in Review.
+    await page.evaluate(() => window.__quorvel.setReview('review'));
     await page.waitForFunction(() => {
       const editor = document.getElementById('editor');
       return document.getElementById('backdrop').getBoundingClientRect().width === editor.clientWidth;
@@ -377,6 +412,41 @@ describe('review inspector', () => {
 });
 
 describe('views', () => {
+  test('the backdrop takes every edit in place: before, inside, across and after the mark', async () => {
+    // A silent worker: no render brings a mark back for 2 s after an edit.
+    const page = await open([silentWorker]);
+    await page.click('#viewReview');
+    await load(page, article('A sentence was written by someone. More words follow here.'));
+    const rev = await revision(page);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+    assert.equal(await page.evaluate(() => document.querySelector('#backdrop .active-mark')?.textContent), 'was written');
+    await page.focus('#editor');
+    const copy = () => page.evaluate(() => {
+      const backdrop = document.getElementById('backdrop');
+      return { same: backdrop.textContent === `${document.getElementById('editor').value}\n`, marked: backdrop.querySelector('.active-mark') !== null };
+    });
+    // [selection, keys]: cumulative edits, each checked against the editor.
+    const edits = [
+      [[2, 2], 'new '], // before the mark
+      [[20, 20], 'X'], // inside it
+      [[29, 29], 'Y'], // at its end
+      [[8, 22], 'Backspace'], // across its start
+      [[0, 0], 'Enter'], // a line break at the start
+      [[null, null], ' End.'], // at the end of the text
+    ];
+    for (const [[from, to], keys] of edits) {
+      await page.evaluate(([f, t]) => {
+        const editor = document.getElementById('editor');
+        editor.setSelectionRange(f ?? editor.value.length, t ?? editor.value.length);
+      }, [from, to]);
+      if (keys === 'Backspace' || keys === 'Enter') await page.keyboard.press(keys);
+      else await page.keyboard.type(keys);
+      assert.deepEqual(await copy(), { same: true, marked: false }, `${keys} at ${from}`);
+    }
+    await page.close();
+  });
+
   test('switching to Review after an edit, before the next analysis, marks nothing in the backdrop', async () => {
     const page = await open();
     await page.click('#viewReview');

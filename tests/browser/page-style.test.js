@@ -86,6 +86,8 @@ test('the backdrop and the editor share every text metric, whatever the font set
     'letterSpacing', 'paddingTop', 'paddingLeft', 'borderLeftWidth', 'width'];
   for (const [font, size, height] of [['serif', '13px', '1.5'], ['system', '24px', '2.1'], ['mono', '16px', '1.8']]) {
     const [editor, backdrop] = await page.evaluate(([f, s, h, props]) => {
+      // The backdrop is laid out only in Review.
+      document.body.dataset.review = 'review';
       document.body.dataset.font = f;
       document.documentElement.style.setProperty('--ed-font', s);
       document.documentElement.style.setProperty('--ed-lh', h);

@@ -17,3 +17,16 @@ export function isRendered(el) {
 export function elementIds(...ids) {
   return Object.freeze(ids);
 }
+
+// Sets an element's text. An element that already holds one text node
+// keeps it and only its data changes: removing a node anywhere in the
+// document ends the editor's open typing run in Chromium, so every undo
+// step would shrink to one character for a line rewritten on each key.
+export function setText(el, text) {
+  const only = el.firstChild;
+  if (only && only === el.lastChild && only.nodeType === Node.TEXT_NODE) {
+    if (only.data !== text) only.data = text;
+  } else if (only || text !== '') {
+    el.textContent = text;
+  }
+}

@@ -28,7 +28,19 @@ export function tsSourceOffset(text, offset) {
     at = Math.min(offset, text.length);
     shown = at;
   } else {
-    while (at < text.length && shown < offset) {
+    // Between carriage returns a displayed unit is one source unit, so the
+    // walk jumps from one CR to the next.
+    while (shown < offset) {
+      const cr = text.indexOf('\r', at);
+      const plain = (cr === -1 ? text.length : cr) - at;
+      if (shown + plain >= offset) {
+        at += offset - shown;
+        shown = offset;
+        break;
+      }
+      at += plain;
+      shown += plain;
+      if (cr === -1) break;
       at += stepAt(text, at);
       shown += 1;
     }
@@ -54,21 +66,22 @@ export function tsDisplayOffset(text, offset) {
 export function tsLocalEnding(text, at) {
   if (typeof text !== 'string') return '\n';
   const start = Number.isInteger(at) ? Math.min(Math.max(at, 0), text.length) : 0;
-  for (let i = start; i < text.length; i += 1) {
-    const unit = text.charCodeAt(i);
-    if (unit === CR) return text.charCodeAt(i + 1) === LF ? '\r\n' : '\r';
-    if (unit === LF) return '\n';
-  }
-  for (let i = start - 1; i >= 0; i -= 1) {
-    const unit = text.charCodeAt(i);
-    if (unit === LF) return i > 0 && text.charCodeAt(i - 1) === CR ? '\r\n' : '\n';
-    if (unit === CR) return '\r';
-  }
+  // Searched with indexOf: a paragraph of a long text without a break
+  // ahead would otherwise cost a loop over the rest of the text.
+  const cr = text.indexOf('\r', start);
+  const lf = text.indexOf('\n', start);
+  if (cr !== -1 && (lf === -1 || cr < lf)) return text.charCodeAt(cr + 1) === LF ? '\r\n' : '\r';
+  if (lf !== -1) return '\n';
+  if (start === 0) return '\n';
+  const lfBefore = text.lastIndexOf('\n', start - 1);
+  const crBefore = text.lastIndexOf('\r', start - 1);
+  if (crBefore > lfBefore) return '\r';
+  if (lfBefore !== -1) return lfBefore > 0 && text.charCodeAt(lfBefore - 1) === CR ? '\r\n' : '\n';
   return '\n';
 }
 
-export function tsAcceptInput(oldBody, newDisplay) {
-  const oldShown = tsDisplay(oldBody);
+// `oldShown`, when the caller holds it, is the displayed form of `oldBody`.
+export function tsAcceptInput(oldBody, newDisplay, oldShown = tsDisplay(oldBody)) {
   const nextShown = tsDisplay(newDisplay);
   if (oldShown === nextShown) return oldBody;
   const { from, oldTo, newTo } = changedSpan(oldShown, nextShown);

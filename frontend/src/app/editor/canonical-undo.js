@@ -66,7 +66,12 @@ export function canonicalInput(undo, oldBody, shown, inputType) {
       }
     }
   }
-  const next = tsAcceptInput(oldBody, shown);
+  // The displayed form of the body taken in last is the editor's previous
+  // value; keeping it spares a conversion of the whole body on every key.
+  const oldShown = undo.lastBody === oldBody ? undo.lastShown : tsDisplay(oldBody);
+  const next = tsAcceptInput(oldBody, shown, oldShown);
+  undo.lastBody = next;
+  undo.lastShown = tsDisplay(shown);
   if (next !== oldBody) cutAndPush(undo, oldBody, next);
   return next;
 }

@@ -11,7 +11,7 @@ import { findAfterEdit } from '../review/find-bar.js';
 import { inspector, showCategoryFilter } from '../review/inspector.js';
 import { showLoadedWordCount, updateWordCountDisplay } from '../review/score.js';
 import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
-import { renderBackdrop, syncScroll } from './backdrop.js';
+import { backdropAfterEdit, renderBackdrop, syncScroll } from './backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
 import { freshDoc } from '../persist/articles.js';
 
@@ -30,14 +30,16 @@ function editedNow() {
 }
 
 export function updateSampleVisibility() {
-  byId("btnSample").hidden = editorElement().value !== '';
+  const hidden = editorElement().value !== '';
+  const button = byId("btnSample");
+  if (button.hidden !== hidden) button.hidden = hidden;
 }
 
 export function onTextInput(event) {
   page.localDataCleared = false;
   invalidateAnalysis();
   const editor = editorElement();
-  renderBackdrop(null);
+  backdropAfterEdit();
   const before = page.state.body;
   const canonical = canonicalInput(editorUndo, before, editor.value, event && event.inputType);
   if (!editorialProblem(page.state)) edRemap(page.state, before, canonical);
@@ -61,12 +63,23 @@ function onEditorInput(event) {
   if (!pageCommandRunning) onTextInput(event);
 }
 
+// The web view's insert command joins the typing run before it, and the
+// keys typed after it join the command. Setting the selection, even to
+// itself, closes the run in both engines, so a page edit is kept as one undo
+// step of its own on either side.
+function closeTypingRun(editor) {
+  editor.setSelectionRange(editor.selectionStart, editor.selectionEnd, editor.selectionDirection);
+}
+
 function runEditingCommand(command) {
+  const editor = editorElement();
   pageCommandRunning = true;
   try {
+    closeTypingRun(editor);
     return command();
   } finally {
     pageCommandRunning = false;
+    closeTypingRun(editor);
   }
 }
 

@@ -2,7 +2,7 @@
 // line, the notice line, the Settings status, the article-list status and
 // the library banner. It fills the editor's saving seam.
 
-import { byId } from '../dom.js';
+import { byId, setText } from '../dom.js';
 import { page, shell } from '../page-state.js';
 import { provideSaving } from '../saving-seam.js';
 import { dropCutPreview, renderDesk } from '../desk/desk-state.js';
@@ -51,10 +51,12 @@ function localStore() {
   return window.localStorage;
 }
 
+// The save state is written on every key: the line keeps its text node.
 function setStatusLine(el, text, failed) {
   if (!el) return;
-  el.textContent = text;
-  el.dataset.failed = String(failed === true);
+  setText(el, text);
+  const flag = String(failed === true);
+  if (el.dataset.failed !== flag) el.dataset.failed = flag;
 }
 
 const ui = {

@@ -3,7 +3,7 @@
 // Every pass belongs to a text revision; an answer for any revision but the
 // current one is dropped, so the review never shows notes for old text.
 import { analysisPass } from '../../analysis-worker/analysis-pass.js';
-import { byId } from '../dom.js';
+import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { scheduleSave } from '../saving-seam.js';
@@ -26,7 +26,7 @@ const engine = () => globalThis.QuorvelEngine;
 const live = (rev) => rev === analysis.currentRev && analysis.analysisFailureRev !== rev;
 
 function setProofreadingStatus(text) {
-  byId("proofreadingStatus").textContent = text;
+  setText(byId("proofreadingStatus"), text);
 }
 
 function buildRequest(revision) {

@@ -1,7 +1,7 @@
 // The grade and counts of a rendered review: the article-details dialog, the
 // status bar's word count and the short summary for screen readers.
 // Every figure goes into the page as plain text.
-import { byId, elementIds } from '../dom.js';
+import { byId, elementIds, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { analysis, currentNotes } from './review-state.js';
 import {
@@ -83,7 +83,8 @@ export function updateWordCountDisplay() {
   const from = editor.selectionStart;
   const to = editor.selectionEnd;
   const selected = !page.previewOpen && to > from ? countProseWords(editor.value.slice(from, to)) : null;
-  byId("statusWords").textContent = wordCountText(score.lastTotalWords, selected);
+  // On every keyup: the count keeps its text node (see setText).
+  setText(byId("statusWords"), wordCountText(score.lastTotalWords, selected));
 }
 
 // Until the loaded article's first render, its own text gives the count.
