@@ -471,6 +471,28 @@ describe('views', () => {
 });
 
 describe('Read view', () => {
+  test('opening it with the caret at the start leaves the page where it was', async () => {
+    const page = await open();
+    await load(page, article(Array.from({ length: 60 }, (_, i) => `Paragraph ${i} has a few words in it.`).join('\n\n')));
+    for (const top of [0, 300]) {
+      const scrolled = await page.evaluate((y) => {
+        document.getElementById('viewWrite').click();
+        const editor = document.getElementById('editor');
+        editor.style.height = '3000px'; // a writer may drag the editor taller
+        editor.focus();
+        editor.setSelectionRange(0, 0);
+        window.scrollTo(0, y);
+        return window.scrollY;
+      }, top);
+      assert.equal(scrolled, top);
+      // Clicked as a writer does: Playwright's own click would first scroll
+      // the page to bring the masthead's button "into view".
+      await page.evaluate(() => document.getElementById('viewPreview').click());
+      assert.equal(await page.evaluate(() => window.scrollY), top);
+    }
+    await page.close();
+  });
+
   test('renders blocks once, lists as typed, links as inert disclosures', async () => {
     const page = await open();
     const text = '# Plan\n\n3. three\n4. four\n7. seven\n\n- dot\n1. one\n\nSee [docs](https://x.test/) and ![chart](c.png).\n\n```\n<b>raw</b>\n```\n';

@@ -93,7 +93,9 @@ function openPreview() {
   byId("reviewInspector").hidden = true;
   pressViews(page.prefs.review, true);
   byId("moreMenu").open = false;
-  view.focus();
+  // Focus alone would scroll the tall view into sight, away from where the
+  // writer was; only the remembered anchor may move the page.
+  view.focus({ preventScroll: true });
   if (readEntryAnchor !== 0) scrollReadingTo(readEntryAnchor);
   readEntryAnchor = readingAnchor();
   rememberWorkspace();
