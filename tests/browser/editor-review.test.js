@@ -155,6 +155,24 @@ describe('editor input', () => {
     await page.close();
   });
 
+  test('a paste at the end of a long article scrolls the editor to the caret', async () => {
+    const page = await open();
+    await load(page, article('A line of words that fills the editor.\n'.repeat(400)));
+    await page.evaluate(() => {
+      const editor = document.getElementById('editor');
+      editor.focus();
+      editor.setSelectionRange(editor.value.length, editor.value.length);
+      editor.scrollTop = 0;
+    });
+    await pastePlain(page, 'Pasted at the end.');
+    const shown = await page.evaluate(() => {
+      const editor = document.getElementById('editor');
+      return { end: editor.value.endsWith('Pasted at the end.'), caretInView: editor.scrollTop + editor.clientHeight >= editor.scrollHeight - 40 };
+    });
+    assert.deepEqual(shown, { end: true, caretInView: true });
+    await page.close();
+  });
+
   test('undo after loading another article leaves that article unchanged', async () => {
     const page = await open();
     await load(page, article('first\r\n', 'article-a'));

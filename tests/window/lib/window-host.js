@@ -151,6 +151,16 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
     },
     // Runs the body as an async function in the page; answers its value.
     evaluate(script) { return host.request('eval', { script }); },
+    // Polls a page expression until it is truthy, bounded; answers its value.
+    async until(expression, what = expression) {
+      const end = Date.now() + LIMIT_MS;
+      for (;;) {
+        const value = await host.evaluate(`return (${expression});`);
+        if (value) return value;
+        if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+        await new Promise((r) => setTimeout(r, 25));
+      }
+    },
     // Answers once the page finished loading `count` times.
     loaded(count = 1) {
       return host.waitFor(() => events.filter((e) => e.event === 'loaded').length >= count, `page load ${count}`);

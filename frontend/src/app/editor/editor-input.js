@@ -121,6 +121,14 @@ function insertPlainText(editor, text) {
   }
 }
 
+// Neither engine scrolls to the caret after an editing command that the
+// page runs; focusing the field again does, as after a key press.
+function revealCaret(editor) {
+  if (document.activeElement !== editor) return;
+  editor.blur();
+  editor.focus();
+}
+
 function onPaste(event) {
   // A read-only editor (a workspace operation runs) is left to the web view,
   // which inserts nothing; the range replacement below would ignore it.
@@ -132,6 +140,7 @@ function onPaste(event) {
   if (!text) return;
   runEditingCommand(() => insertPlainText(editorElement(), text));
   onTextInput();
+  revealCaret(editorElement());
 }
 
 function onCompositionStart() {
