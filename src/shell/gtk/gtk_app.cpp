@@ -334,6 +334,11 @@ class GtkApp final : public AppHandle, public Application {
     g_object_set(settings, "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
                  "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
                  "enable-back-forward-navigation-gestures", FALSE, "allow-modal-dialogs", FALSE, nullptr);
+    // One page of text needs no GPU compositing. With it, a frame that shows
+    // one more typed character waited hundreds of milliseconds for the
+    // compositor wherever GL is emulated in software (as under Xvfb), and
+    // its buffers cost the web process a third of its memory.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                               "user-content-manager", content, "settings", settings, nullptr));
