@@ -430,6 +430,29 @@ describe('review inspector', () => {
 });
 
 describe('views', () => {
+  test('the open More menu lies above the note card', async () => {
+    const page = await open();
+    // Wide enough for the card to be the side panel under the menu.
+    await page.setViewportSize({ width: 1400, height: 800 });
+    await page.click('#viewReview');
+    await load(page, article('A sentence was written by someone. It was read by many.'));
+    const rev = await revision(page);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+    await page.locator('#moreMenu > summary').click();
+    const hits = await page.evaluate(() => ['openEditorial', 'btnCopy', 'openPreferences'].map((id) => {
+      const item = document.getElementById(id);
+      const box = item.getBoundingClientRect();
+      const card = document.getElementById('reviewInspector').getBoundingClientRect();
+      const overlaps = box.left < card.right && box.right > card.left && box.top < card.bottom && box.bottom > card.top;
+      const hit = document.elementFromPoint(box.left + 6, box.top + box.height / 2);
+      return { id, overlaps, onItem: hit === item || item.contains(hit) };
+    }));
+    assert.ok(hits.some((h) => h.overlaps), JSON.stringify(hits));
+    assert.deepEqual(hits.filter((h) => !h.onItem), []);
+    await page.close();
+  });
+
   test('the backdrop takes every edit in place: before, inside, across and after the mark', async () => {
     // A silent worker: no render brings a mark back for 2 s after an edit.
     const page = await open([silentWorker]);
