@@ -107,6 +107,18 @@ describe('start-up notices (host mode)', () => {
     await page.close();
   });
 
+  test('an article whose working material is unreadable starts blocked, with the notice its start showed', async () => {
+    const blocked = { ...article, id: 'article-b', editorial: { version: 2 } };
+    const { page } = await openPage(env.context, env.host.url(), {
+      shell: { quorvel_load: { value: start }, quorvel_library_load: { value: { articles: [blocked], recovered: [] } } },
+    });
+    await ready(page);
+    assert.match(await page.locator('#statusSave').textContent(), /^Saving blocked — export the complete working copy\. ./);
+    assert.match(await page.locator('#copyNote').textContent(),
+      /^Editorial material could not be read\. Saving is blocked; export the complete working copy\. ./);
+    await page.close();
+  });
+
   test('a failing step still fills the editor and runs the rest, with one notice', async () => {
     const page = await env.context.newPage();
     // Applying the preferences fails: the text size property is refused.

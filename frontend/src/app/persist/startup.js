@@ -69,20 +69,23 @@ function openArticle(doc) {
 }
 
 function firstSaveState(loaded) {
+  let text;
   if (loaded && loaded.recovered) {
     page.dirty = true;
-    persistence.setSaveState(STARTUP_TEXTS.recovered);
+    text = STARTUP_TEXTS.recovered;
     byId("copyNote").textContent = STARTUP_TEXTS.recoveredNotice;
     persistence.scheduleSave();
   } else if (loaded && loaded.corrupt) {
-    persistence.setSaveState(STARTUP_TEXTS.corrupt);
+    text = STARTUP_TEXTS.corrupt;
   } else if (page.prefs.privateSession) {
-    persistence.setSaveState(TEXTS.privateSession);
+    text = TEXTS.privateSession;
   } else {
-    persistence.setSaveState(loaded && loaded.doc ? TEXTS.saved : STARTUP_TEXTS.ready);
+    text = loaded && loaded.doc ? TEXTS.saved : STARTUP_TEXTS.ready;
   }
+  // Set once: a passing "Saved" would clear the notice that the blocked
+  // article's start has just shown.
   const problem = persistence.editorialProblem(page.state);
-  if (problem) persistence.setSaveState(TEXTS.blocked + problem);
+  persistence.setSaveState(problem ? TEXTS.blocked + problem : text);
 }
 
 export function initWith(loaded) {
