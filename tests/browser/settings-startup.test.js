@@ -53,6 +53,24 @@ describe('Settings controls', () => {
     await page.close();
   });
 
+  test('a refused value stays on the status line while an earlier save answers, until its field changes again', async () => {
+    const page = await settingsPage();
+    await page.locator('#advancedReview > summary').click();
+    const status = () => page.locator('#preferencesStatus').evaluate((line) => [line.textContent, line.dataset.failed]);
+    // A text size change asks for a preference save 200 ms later.
+    await page.locator('#settingsAppearance').click();
+    await page.locator('#fontSize').fill('18');
+    await page.locator('#settingsReview').click();
+    await setField(page, 'targetGrade', '99');
+    assert.deepEqual(await status(), ['Enter a value between 1 and 35.', 'true']);
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('quorvel.prefs.v1') || '{}').fontSize === 18);
+    await page.waitForTimeout(100);
+    assert.deepEqual(await status(), ['Enter a value between 1 and 35.', 'true']);
+    await setField(page, 'targetGrade', '9');
+    assert.deepEqual(await status(), ['Changes save automatically on this device.', 'false']);
+    await page.close();
+  });
+
   test('word lists keep the first 300 distinct words; a sample suggests voice words', async () => {
     const page = await settingsPage();
     await page.locator('#personalWords').evaluate((field) => { field.closest('details').open = true; });

@@ -102,6 +102,12 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
   function preferenceStatus(text, failed) {
     ui.preferenceStatus(text, failed === true);
   }
+  // A message of the settings themselves (a refused value) is newer than
+  // every save asked for before it: their late answers leave it standing.
+  function settingsMessage(text, failed) {
+    preferencesStatusRevision += 1;
+    preferenceStatus(text, failed);
+  }
   function setLibraryUnavailable(block) {
     if (!host()) return;
     if (block !== false) page.loadFailed = true;
@@ -391,7 +397,7 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
     setSaveState,
     showStorageNotice,
     clearStorageNotice,
-    preferenceStatus,
+    preferenceStatus: settingsMessage,
     setLibraryUnavailable,
     editorialProblem,
     prepareEditorial,

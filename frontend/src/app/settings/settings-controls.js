@@ -16,6 +16,8 @@ import {
 } from './settings-logic.js';
 
 const THRESHOLD_KEYS = Object.keys(PROFILE_RANGES);
+// The Settings status line's text while there is nothing to report.
+const SETTINGS_RESTING_TEXT = 'Changes save automatically on this device.';
 const capture = () => captureReviewSettings(page, persistence.editorialProblem, persistence.editorialChanged);
 const prefs = () => page.prefs;
 
@@ -121,14 +123,22 @@ function onAppearance(apply) {
   };
 }
 
+// The refusal on the Settings status line, until its field changes again.
+let refusal = null;
+
 function onThreshold(key) {
   const field = document.getElementById(key);
   field.addEventListener('change', () => {
     const { message, value } = thresholdProblem(key, field.value.trim(), activeProfileConfig(prefs()));
     if (message) {
       renderProfileControls();
+      refusal = { key, message };
       persistence.preferenceStatus(message, true);
       return;
+    }
+    if (refusal && refusal.key === key) {
+      if (byId("preferencesStatus").textContent === refusal.message) persistence.preferenceStatus(SETTINGS_RESTING_TEXT, false);
+      refusal = null;
     }
     persistProfileField(key, value);
     renderProfileControls();
