@@ -3,9 +3,13 @@
 // the page keeps working while one is open.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { startHost } from './lib/window-host.js';
+
+const execFileAsync = promisify(execFile);
 
 let host;
 before(async () => {
@@ -87,4 +91,34 @@ test('the folder picker has its title; cancelling answers null and leaves the po
   assert.deepEqual(await answerOf('quorvel_choose_folder'), { value: null });
   const pointer = join(host.home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt');
   assert.equal(readFileSync(pointer, 'utf8'), join(host.home, 'library'), 'the pointer file stays as it was');
+});
+
+test('a folder typed into the picker and opened with Enter leaves no GTK critical; accepting chooses it', async () => {
+  const typed = join(host.home, 'typed-folder');
+  mkdirSync(typed);
+  const criticals = () => (host.stderr.match(/Gtk-CRITICAL/g) || []).length;
+  const before = criticals();
+  await startCommand('quorvel_choose_folder');
+  await openDialog(SELECT_FOLDER);
+  const x = (...args) => execFileAsync('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: 30000 });
+  const { stdout } = await x('search', '--onlyvisible', '--name', '^Choose quorvel autosave folder$');
+  await x('windowfocus', '--sync', stdout.trim().split('\n')[0]);
+  // Enter on a folder typed into the location entry opens that folder.
+  const matches = (check) => (d) => d.action === SELECT_FOLDER && check(d);
+  const chooser = async (check) => (await dialogsWhen((list) => list.some(matches(check)))).find(matches(check));
+  await x('key', 'ctrl+l');
+  assert.ok(await chooser((d) => d.typing !== null), 'the location entry is open');
+  await x('type', '--delay', '20', `${typed}/`);
+  assert.ok(await chooser((d) => d.typing === `${typed}/`), 'the path is typed');
+  await x('key', 'Return');
+  assert.ok(await chooser((d) => d.selected === typed), 'the typed folder is open');
+  // The releases of Ctrl+L and of Enter, and a later key, each reach a
+  // focus that GTK has not realized yet or no longer.
+  await x('key', 'Right');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(criticals(), before, host.stderr);
+  await host.request('cancel-file-dialog', { action: SELECT_FOLDER, response: 'accept' });
+  assert.deepEqual(await answerOf('quorvel_choose_folder'), { value: typed });
+  const pointer = join(host.home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt');
+  assert.equal(readFileSync(pointer, 'utf8'), typed);
 });

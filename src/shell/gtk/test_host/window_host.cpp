@@ -11,7 +11,7 @@
 // { "global": [...], "pages": { "/index.html": [...] } }; without it the
 // embedded page is served. A dialog without a scripted answer is cancelled;
 // --native-dialogs keeps the shell's own file dialogs, which the test looks
-// at (`file-dialogs`) and cancels (`cancel-file-dialog`).
+// at (`file-dialogs`) and cancels or accepts (`cancel-file-dialog`).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -331,7 +331,11 @@ void handle(const json& request) {
       char* current = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE
                           ? gtk_file_chooser_get_current_name(chooser) : nullptr;
       char* selected = gtk_file_chooser_get_filename(chooser);
+      // What the writer is typing, when the focus is in a text entry.
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(t->data));
+      json typing = focus && GTK_IS_ENTRY(focus) ? json(gtk_entry_get_text(GTK_ENTRY(focus))) : json(nullptr);
       found.push_back({{"selected", selected ? selected : ""},
+                       {"typing", typing},
                        {"title", title ? title : ""},
                        {"action", static_cast<int>(gtk_file_chooser_get_action(chooser))},
                        {"modal", gtk_window_get_modal(GTK_WINDOW(t->data)) == TRUE},
@@ -353,7 +357,9 @@ void handle(const json& request) {
         dialog = GTK_WIDGET(t->data);
     g_list_free(tops);
     if (!dialog) return answer(id, false, "no such file dialog is open");
-    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    // "accept" chooses what the dialog shows, as its accept button would.
+    bool accept = request.value("response", "") == "accept";
+    gtk_dialog_response(GTK_DIALOG(dialog), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
     answer(id, true, true);
   } else if (op == "terminate-web-process") {
     webkit_web_view_terminate_web_process(view());
