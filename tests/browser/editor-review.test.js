@@ -465,7 +465,9 @@ describe('views', () => {
     await page.focus('#editor');
     const copy = () => page.evaluate(() => {
       const backdrop = document.getElementById('backdrop');
-      return { same: backdrop.textContent === `${document.getElementById('editor').value}\n`, marked: backdrop.querySelector('.active-mark') !== null };
+      // The copy may keep the zero-width space that ends a marked copy.
+      const copied = backdrop.textContent.replace(/\u200b$/, '');
+      return { same: copied === document.getElementById('editor').value, marked: backdrop.querySelector('.active-mark') !== null };
     });
     // [selection, keys]: cumulative edits, each checked against the editor.
     const edits = [

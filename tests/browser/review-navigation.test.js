@@ -169,15 +169,29 @@ test('an offset without a mark is measured in the mirror and put at 35 % of the 
     Object.assign(editor.style, { minHeight: '0', height: '300px', width: '420px' });
     const at = editor.value.indexOf('Line 200 ');
     window.__quorvel.scrollToOffset(at);
-    // Where the offset lies in the backdrop's plain copy, which wraps as the editor does.
+    const scrollTop = editor.scrollTop;
+    // Where the offset lies in the backdrop's copy, which wraps as the
+    // editor does; the backdrop is laid out only in Review.
+    window.__quorvel.setReview('review');
     const backdrop = document.getElementById('backdrop');
+    const walker = document.createTreeWalker(backdrop, NodeFilter.SHOW_TEXT);
+    let node = walker.nextNode();
+    let start = 0;
+    while (start + node.length <= at) {
+      start += node.length;
+      node = walker.nextNode();
+    }
     const range = document.createRange();
-    range.setStart(backdrop.firstChild, at);
+    range.setStart(node, at - start);
     const line = range.getClientRects()[0].top - backdrop.getBoundingClientRect().top + backdrop.scrollTop;
-    return { wanted: line - 0.35 * editor.clientHeight, scrollTop: editor.scrollTop, synced: backdrop.scrollTop === editor.scrollTop };
+    return {
+      wanted: line - 0.35 * editor.clientHeight, scrollTop, kept: editor.scrollTop === scrollTop,
+      synced: backdrop.scrollTop === editor.scrollTop,
+    };
   });
   assert.ok(placed.wanted > 1000, 'far down the text');
   assert.ok(Math.abs(placed.scrollTop - placed.wanted) <= 1, JSON.stringify(placed));
+  assert.equal(placed.kept, true);
   assert.equal(placed.synced, true);
   await page.close();
 });

@@ -67,11 +67,9 @@ test('Ctrl+B bolds the selected word; undo and redo take it back and again, on d
   await xdotool('key', 'ctrl+b');
   await shownAndStored('Make **this** bold.', 'the bold word');
   assert.deepEqual(await host.evaluate("const e = document.querySelector('#editor'); return [e.selectionStart, e.selectionEnd];"), [13, 13]);
-  // The Edit menu's Undo and Redo, until the window hands Ctrl+Z and
-  // Ctrl+Shift+Z to the web view.
-  await host.request('predefined', { action: 'undo' });
+  await xdotool('key', 'ctrl+z');
   await shownAndStored('Make this bold.', 'the undone text');
-  await host.request('predefined', { action: 'redo' });
+  await xdotool('key', 'ctrl+shift+z');
   await shownAndStored('Make **this** bold.', 'the redone text');
 });
 

@@ -123,8 +123,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
   const applied = TEXT.replace('really ', '');
   await until(`document.querySelector('#editor').value === ${JSON.stringify(applied)}`, 'the applied change');
   assert.equal(await host.evaluate("return document.getElementById('copyNote').textContent;"), 'Applied. Undo with Ctrl+Z if the meaning changed.');
-  // The Edit menu's Undo: the web view does not take Ctrl+Z in the window yet.
-  await host.request('predefined', { action: 'undo' });
+  await xdotool('key', 'ctrl+z');
   await until(`document.querySelector('#editor').value === ${JSON.stringify(TEXT)}`, 'the undone change');
   await untilFile(() => storedArticle()?.body === TEXT, 'the restored body on disk');
 
