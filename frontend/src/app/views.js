@@ -3,16 +3,14 @@
 import { byId } from './dom.js';
 import { page } from './page-state.js';
 import { renderDocument } from './reading.js';
+import { readingAnchor, scrollReadingTo } from './reading-position.js';
 import { renderBackdrop } from './editor/backdrop.js';
 import { renderIssues } from './review/inspector.js';
 import { analysis, inspector } from './review/review-state.js';
 import { updateWordCountDisplay } from './review/score.js';
 import { scrollToOffset } from './review/scroll-to-offset.js';
-import { rememberWorkspace, schedulePrefs } from './saving-seam.js';
-
-// The masthead (72 px) and a margin: a block whose bottom lies above this
-// line is hidden under it.
-const READ_TOP_PX = 88;
+import { persistence } from './persist/page-persistence.js';
+import { rememberWorkspace } from './persist/workspace-memory.js';
 
 let readEntryAnchor = 0;
 
@@ -26,22 +24,6 @@ function pressViews(stored, reading) {
 
 export function renderReading(target) {
   renderDocument(target, { text: byId("editor").value, title: page.state.title, headline: page.prefs.exportHeadline });
-}
-
-export function readingAnchor() {
-  for (const node of byId("readingPreview").querySelectorAll('[data-from]')) {
-    if (node.getBoundingClientRect().bottom > READ_TOP_PX) return Number(node.dataset.from);
-  }
-  return selectionStart();
-}
-
-export function scrollReadingTo(off) {
-  let target = null;
-  for (const node of byId("readingPreview").querySelectorAll('[data-from]')) {
-    if (Number(node.dataset.from) > off) break;
-    target = node;
-  }
-  if (target) target.scrollIntoView({ block: 'start' });
 }
 
 export function closePreview() {
@@ -74,7 +56,7 @@ export function setReview(v, remember) {
   if (reviewing) renderIssues(analysis.lastAnalysis);
   renderBackdrop(reviewing ? inspector.activeNote : null);
   if (remember !== false) rememberWorkspace();
-  schedulePrefs();
+  persistence.schedulePrefs();
 }
 
 function openPreview() {

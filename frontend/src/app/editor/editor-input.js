@@ -10,7 +10,7 @@ import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetFor
 import { findAfterEdit } from '../review/find-bar.js';
 import { inspector, showCategoryFilter } from '../review/inspector.js';
 import { showLoadedWordCount, updateWordCountDisplay } from '../review/score.js';
-import { editorialProblem, markDirty, scheduleSave, setSaveState } from '../saving-seam.js';
+import { persistence } from '../persist/page-persistence.js';
 import { backdropAfterEdit, renderBackdrop, syncScroll } from './backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
 import { freshDoc } from '../persist/articles.js';
@@ -26,7 +26,7 @@ export const displayOffset = (offset) => tsDisplayOffset(page.state.body, offset
 
 function editedNow() {
   page.state.updatedAt = new Date().toISOString();
-  markDirty();
+  page.dirty = true;
 }
 
 export function updateSampleVisibility() {
@@ -42,14 +42,14 @@ export function onTextInput(event) {
   backdropAfterEdit();
   const before = page.state.body;
   const canonical = canonicalInput(editorUndo, before, editor.value, event && event.inputType);
-  if (!editorialProblem(page.state)) edRemap(page.state, before, canonical);
+  if (!persistence.editorialProblem(page.state)) edRemap(page.state, before, canonical);
   page.state.body = canonical;
   editedNow();
-  setSaveState(page.prefs.privateSession ? 'Private session — not saved' : 'Editing…');
+  persistence.setSaveState(page.prefs.privateSession ? 'Private session — not saved' : 'Editing…');
   updateSampleVisibility();
   findAfterEdit();
   scheduleAnalysis();
-  scheduleSave();
+  persistence.scheduleSave();
 }
 
 // The browser splits an inserted text into one editing step per line, each
@@ -158,8 +158,8 @@ function onTitleInput() {
   invalidateAnalysis();
   page.state.title = byId("docTitle").value;
   editedNow();
-  setSaveState('Editing…');
-  scheduleSave();
+  persistence.setSaveState('Editing…');
+  persistence.scheduleSave();
   scheduleAnalysis();
 }
 

@@ -1,10 +1,9 @@
 // The page's one persistence instance over the real surfaces: the save-state
 // line, the notice line, the Settings status, the article-list status and
-// the library banner. It fills the editor's saving seam.
+// the library banner.
 
 import { byId, setText } from '../dom.js';
 import { page, shell } from '../page-state.js';
-import { provideSaving } from '../saving-seam.js';
 import { dropCutPreview, renderDesk } from '../desk/desk-state.js';
 import { createPersistence } from './persistence.js';
 
@@ -87,14 +86,4 @@ export const persistence = createPersistence({
   storage: localStore,
   ui,
   desk: { dropCutPreview, render: renderDesk },
-});
-
-provideSaving({
-  markDirty() {
-    page.dirty = true;
-  },
-  scheduleSave: persistence.scheduleSave,
-  setSaveState: persistence.setSaveState,
-  editorialProblem: persistence.editorialProblem,
-  schedulePrefs: persistence.schedulePrefs,
 });

@@ -5,16 +5,18 @@
 
 import { byId } from '../dom.js';
 import { page, shell } from '../page-state.js';
+import { syncScroll } from '../editor/backdrop.js';
+import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
+import { setReview } from '../views.js';
 import { refreshNavigation } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
 import { banner, persistence } from './page-persistence.js';
 import { TEXTS } from './persistence.js';
-import { pageHooks } from './page-hooks.js';
 import { normalizeMode, reviewSettingsOf, sanitizePrefs } from './preferences.js';
 import { migrateLegacyRuleOverrides } from './review-settings.js';
-import { restoreWorkspace } from './workspace-memory.js';
+import { restoreWorkspace } from './workspace-restore.js';
 
 export const STARTUP_TEXTS = Object.freeze({
   unavailable: 'Library unavailable — changes will not be saved',
@@ -114,13 +116,13 @@ export function initWith(loaded) {
   startupStep(() => {
     if (!document.body.dataset.font) document.body.dataset.font = page.prefs.fontFamily || 'serif';
   });
-  startupStep(() => pageHooks.setReview(page.prefs.review === 'review' ? 'review' : 'write', false));
+  startupStep(() => setReview(page.prefs.review === 'review' ? 'review' : 'write', false));
   firstSaveState(loaded);
   startupStep(restoreWorkspace);
   page.initializing = false;
   persistence.schedulePrefs();
-  startupStep(pageHooks.syncScroll);
-  startupStep(pageHooks.runAnalysis);
+  startupStep(syncScroll);
+  startupStep(runAnalysis);
   if (failedSteps > 0) byId("copyNote").textContent = STARTUP_TEXTS.stepsFailed;
 }
 

@@ -1,10 +1,12 @@
 // Workspace memory: where the writer was in each article (caret, scroll,
-// view, reviewer), kept in the preferences and put back on opening.
+// view, reviewer), kept in the preferences. `workspace-restore.js` puts it
+// back on opening; the views call this one, so it must not import them.
 
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
+import { readingAnchor } from '../reading-position.js';
+import { inspector } from '../review/review-state.js';
 import { scrollToOffset } from '../review/scroll-to-offset.js';
-import { pageHooks } from './page-hooks.js';
 import { persistence } from './page-persistence.js';
 import { sanitizePosition, sanitizeWorkspace } from './preferences.js';
 
@@ -13,7 +15,7 @@ const WINDOW_DELAY = 150;
 let workspaceTimer = null;
 
 const editor = () => byId("editor");
-const clamp = (n, length) => Math.min(Math.max(0, n || 0), length);
+const noteFrom = () => (inspector.activeNote ? inspector.activeNote.from : null);
 
 export function rememberWorkspace() {
   if (page.initializing || !page.state || page.prefs.privateSession || page.clearing || page.importing) return;
@@ -21,51 +23,20 @@ export function rememberWorkspace() {
   const workspace = sanitizeWorkspace(page.prefs.workspace);
   workspace.activeId = page.state.id;
   const caret = ed.selectionStart || 0;
-  const noteFrom = pageHooks.currentNoteFrom();
+  const from = noteFrom();
   workspace.positions.set(page.state.id, sanitizePosition({
     start: caret,
     end: ed.selectionEnd || 0,
     scroll: ed.scrollTop,
     page: window.scrollY,
-    anchor: page.previewOpen ? pageHooks.readingAnchor() : caret,
+    anchor: page.previewOpen ? readingAnchor() : caret,
     reading: page.previewOpen,
     review: page.prefs.review,
-    reviewer: pageHooks.reviewer(),
-    reviewFrom: typeof noteFrom === 'number' ? noteFrom : caret,
+    reviewer: inspector.reviewer,
+    reviewFrom: typeof from === 'number' ? from : caret,
   }));
   page.prefs.workspace = workspace;
   persistence.schedulePrefs();
-}
-
-export function restoreWorkspace() {
-  const workspace = sanitizeWorkspace(page.prefs.workspace);
-  const entry = page.state ? workspace.positions.get(page.state.id) : undefined;
-  const ed = editor();
-  const length = ed.value.length;
-  if (entry) {
-    pageHooks.setReview(entry.review === 'review' ? 'review' : 'write', false);
-    const start = clamp(entry.start, length);
-    const end = entry.end ? clamp(entry.end, length) : start;
-    ed.setSelectionRange(start, Math.max(start, end));
-    ed.scrollTop = entry.scroll || 0;
-    pageHooks.setReviewer(entry.reviewer || 'clarity');
-    pageHooks.setNoteMarker(entry.reviewFrom ?? entry.start ?? 0);
-    window.scrollTo(0, entry.page || 0);
-  } else {
-    ed.setSelectionRange(0, 0);
-    ed.scrollTop = 0;
-    pageHooks.setReviewer('clarity');
-    pageHooks.setNoteMarker(null);
-  }
-  if (page.state) workspace.activeId = page.state.id;
-  page.prefs.workspace = workspace;
-  pageHooks.syncScroll();
-  if (entry && entry.reading) {
-    const anchor = clamp(entry.anchor, length);
-    ed.setSelectionRange(anchor, anchor);
-    pageHooks.openReading();
-    pageHooks.scrollReadingTo(anchor);
-  }
 }
 
 function restartTimer(delay) {
@@ -91,7 +62,7 @@ export function wireWorkspaceMemory() {
   window.addEventListener('scroll', () => restartTimer(WINDOW_DELAY), { passive: true });
   // A new width rewraps the text: the current note is brought back to view.
   window.addEventListener('resize', () => {
-    const from = pageHooks.currentNoteFrom();
+    const from = noteFrom();
     if (page.prefs.review === 'review' && !page.previewOpen && typeof from === 'number') scrollToOffset(from);
   });
 }

@@ -6,7 +6,7 @@ import { analysisPass } from '../../analysis-worker/analysis-pass.js';
 import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
-import { scheduleSave } from '../saving-seam.js';
+import { persistence } from '../persist/page-persistence.js';
 import { disableNoteControls, focusWithin, renderIssues, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
 import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
@@ -208,7 +208,7 @@ export function renderAnalysis(result) {
   renderScore(result);
   renderIssues(result);
   renderBackdrop(inspector.activeNote);
-  if (page.dirty) scheduleSave();
+  if (page.dirty) persistence.scheduleSave();
   scheduleAnnouncement();
 }
 

@@ -5,7 +5,7 @@ import { edEnsure } from '../../writer/editorial.js';
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { newId } from '../persist/articles.js';
-import { editorialProblem, markDirty } from '../saving-seam.js';
+import { persistence } from '../persist/page-persistence.js';
 import { assignDismissalKeys, migrateDismissalKeys } from './keeps.js';
 
 // A fresh working-material record: its id and the time, twice.
@@ -26,7 +26,7 @@ export function prepareNotes(result) {
   const article = page.state;
   if (!Array.isArray(article.dismissedNotes) || !article.dismissedNotes.length) return;
   ensureKeys(result);
-  if (editorialProblem(article)) return;
+  if (persistence.editorialProblem(article)) return;
   // Only keys of notes with a passage move; the article changes only then.
-  if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) markDirty();
+  if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) page.dirty = true;
 }

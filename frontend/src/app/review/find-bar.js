@@ -4,7 +4,7 @@
 // of it is stored.
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
-import { scrollReadingTo } from '../views.js';
+import { scrollReadingTo } from '../reading-position.js';
 import { cleanFindQuery, findCountText, findMatchStarts, matchIndexFrom } from './find-scan.js';
 import { scrollToOffset } from './scroll-to-offset.js';
 

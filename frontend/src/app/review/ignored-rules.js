@@ -3,7 +3,6 @@
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { persistence } from '../persist/page-persistence.js';
-import { editorialProblem } from '../saving-seam.js';
 import { runAnalysis } from './analysis.js';
 import { ruleLabel } from './rule-labels.js';
 
@@ -40,7 +39,7 @@ export function renderIgnoredRules() {
 }
 
 export function restoreIgnoredRule(ruleId) {
-  if (page.transitioning || page.closePending || page.composing || editorialProblem(page.state)) return false;
+  if (page.transitioning || page.closePending || page.composing || persistence.editorialProblem(page.state)) return false;
   const ids = ignoredIds();
   if (!ids.includes(ruleId)) return false;
   page.state.ignoredRuleIds = ids.filter((id) => id !== ruleId);

@@ -3,7 +3,8 @@
 // Every text it shows goes in as plain text.
 import { byId, elementIds } from '../dom.js';
 import { page } from '../page-state.js';
-import { editorialProblem, rememberWorkspace } from '../saving-seam.js';
+import { persistence } from '../persist/page-persistence.js';
+import { rememberWorkspace } from '../persist/workspace-memory.js';
 import { editorialDesk } from '../desk/desk-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import {
@@ -156,7 +157,7 @@ function noteView(note, result, kept) {
   const article = page.state;
   const from = canonicalOffset(article.body, note.from);
   const to = canonicalOffset(article.body, note.to);
-  if (from !== null && to !== null && !editorialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
+  if (from !== null && to !== null && !persistence.editorialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
     for (const preserve of article.editorial.preserves) {
       const a = preserve.anchor;
       if (!a || a.detached || !(a.from < to && a.to > from)) continue;
@@ -194,7 +195,7 @@ export function renderIssues(result) {
   const article = page.state;
   const ignored = article.ignoredRuleIds || [];
   const candidates = reviewerNotes(result, inspector.reviewer, ignored);
-  const groups = splitGroups(candidates, keptTest(article, !editorialProblem(article)));
+  const groups = splitGroups(candidates, keptTest(article, !persistence.editorialProblem(article)));
   result._dismissed = groups.dismissed;
   const chosen = groups[group()] || groups.remaining;
   byId("passCoverage").textContent = coverageLine({

@@ -5,7 +5,7 @@
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
-import { rememberWorkspace } from '../saving-seam.js';
+import { rememberWorkspace } from '../persist/workspace-memory.js';
 import { closePreview, setReview } from '../views.js';
 import { closeFindings } from './findings.js';
 import { renderIssues } from './inspector.js';

@@ -10,7 +10,6 @@ import { undoableEdit } from '../editor/editor-input.js';
 import { writeAlternative } from '../desk/desk-host.js';
 import { renderDesk } from '../desk/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
-import { editorialProblem, markDirty, scheduleSave } from '../saving-seam.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
 import { renderIgnoredRules } from './ignored-rules.js';
@@ -39,7 +38,7 @@ const announce = (text) => {
   byId("srStatus").textContent = text;
 };
 const busy = () => page.transitioning || page.closePending;
-const materialValid = () => !editorialProblem(page.state);
+const materialValid = () => !persistence.editorialProblem(page.state);
 const undoKey = () => (/Mac/.test((globalThis.navigator && navigator.platform) || '') ? 'Cmd+Z' : 'Ctrl+Z');
 
 function renderNotes() {
@@ -78,9 +77,9 @@ export function applyFix(note, result) {
 }
 
 function afterKeepChange(note, result, announcement) {
-  markDirty();
+  page.dirty = true;
   markerAt(note);
-  scheduleSave();
+  persistence.scheduleSave();
   renderNotes();
   byId("issues").focus();
   announce(announcement);
@@ -124,8 +123,8 @@ export function allowWord(note, result) {
   }
   page.state.personalWords = [...new Set([...words, note.exactText])];
   byId("personalWords").value = page.state.personalWords.join(', ');
-  markDirty();
-  scheduleSave();
+  page.dirty = true;
+  persistence.scheduleSave();
   runAnalysis();
   byId("issues").focus();
 }

@@ -3,8 +3,8 @@
 import { byId } from '../dom.js';
 import { closePanel } from '../dialogs.js';
 import { page } from '../page-state.js';
-import { rememberWorkspace } from '../saving-seam.js';
-import { scrollReadingTo } from '../views.js';
+import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { scrollReadingTo } from '../reading-position.js';
 import { scrollToOffset } from './scroll-to-offset.js';
 
 const INDENT_PX = 12;

@@ -6,10 +6,12 @@
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
 import { deskHasUnsaved } from '../desk/desk-state.js';
-import { pageHooks } from '../persist/page-hooks.js';
+import { syncScroll } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
 import { DIALECTS, PROFILE_RANGES } from '../persist/preferences.js';
 import { activeProfileConfig, captureReviewSettings } from '../persist/review-settings.js';
+import { runAnalysis, scheduleAnalysis } from '../review/analysis.js';
+import { renderReading } from '../views.js';
 import {
   RULE_LABELS, WORD_LIST_LIMIT, customNoteText, hedgeSelectValue, learnFromSample, mergeVoiceWords,
   parseWordList, ruleSelectValue, thresholdProblem,
@@ -41,7 +43,7 @@ export function applyPrefs() {
   byId("optPrivate").checked = p.privateSession === true;
   byId("optAutoSave").checked = p.autosave !== false;
   byId("themeSel").value = p.theme;
-  pageHooks.syncScroll();
+  syncScroll();
 }
 
 function profileEntry() {
@@ -111,7 +113,7 @@ export function persistProfileField(key, value) {
   if (!p.profiles[profile] || typeof p.profiles[profile] !== 'object') p.profiles[profile] = {};
   p.profiles[profile][key] = value;
   capture();
-  pageHooks.runAnalysis();
+  runAnalysis();
   persistence.scheduleSave();
 }
 
@@ -168,14 +170,14 @@ function wireWordList(key, label) {
   field.addEventListener('input', () => {
     if (wordListRefused()) return;
     take();
-    pageHooks.scheduleAnalysis();
+    scheduleAnalysis();
   });
   field.addEventListener('change', () => {
     if (wordListRefused()) return;
     const parsed = take();
     field.value = parsed.words.join(', ');
     if (parsed.truncated) persistence.preferenceStatus(`Kept the first ${WORD_LIST_LIMIT} ${label} for this article.`, false);
-    pageHooks.runAnalysis();
+    runAnalysis();
   });
 }
 
@@ -230,7 +232,7 @@ function suggestFromSample() {
     area.replaceChildren();
     line('Selected sample suggestions applied.');
     updateCustomNote();
-    if (takeWords && !takeAverage) pageHooks.runAnalysis();
+    if (takeWords && !takeAverage) runAnalysis();
   });
   area.append(apply);
 }
@@ -239,7 +241,7 @@ function onReviewCheck(id, key) {
   byId(id).addEventListener('change', (event) => {
     prefs()[key] = event.target.checked;
     capture();
-    pageHooks.runAnalysis();
+    runAnalysis();
     persistence.schedulePrefs();
   });
 }
@@ -268,7 +270,7 @@ export function wireSettingsControls() {
     if (!DIALECTS.includes(event.target.value)) return;
     prefs().proofreadingDialect = event.target.value;
     capture();
-    pageHooks.runAnalysis();
+    runAnalysis();
     persistence.schedulePrefs();
   });
   byId("profileSel").addEventListener('change', (event) => {
@@ -278,13 +280,13 @@ export function wireSettingsControls() {
     capture();
     renderProfileControls();
     updateCustomNote();
-    pageHooks.runAnalysis();
+    runAnalysis();
   });
   byId("wpm").addEventListener('change', (event) => {
     const n = Number.parseInt(event.target.value, 10);
     if (n >= 100 && n <= 400) {
       prefs().wpm = n;
-      pageHooks.runAnalysis();
+      runAnalysis();
       persistence.schedulePrefs();
     } else {
       event.target.value = String(prefs().wpm);
@@ -292,7 +294,7 @@ export function wireSettingsControls() {
   });
   byId("optHeader").addEventListener('change', (event) => {
     prefs().exportHeadline = event.target.checked;
-    if (page.previewOpen) pageHooks.renderReading();
+    if (page.previewOpen) renderReading(byId("readingPreview"));
     persistence.schedulePrefs();
   });
   byId("optAutoSave").addEventListener('change', (event) => persistence.setAutosave(event.target.checked));
@@ -303,7 +305,7 @@ export function wireSettingsControls() {
     capture();
     renderProfileControls();
     updateCustomNote();
-    pageHooks.runAnalysis();
+    runAnalysis();
   });
   for (const [key, label] of WORD_LISTS) wireWordList(key, label);
   byId("btnLearnSample").addEventListener('click', suggestFromSample);

@@ -7,7 +7,7 @@ import { byId, isRendered } from '../dom.js';
 import { page, shell } from '../page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { TEXTS } from '../persist/persistence.js';
-import { restoreWorkspace } from '../persist/workspace-memory.js';
+import { restoreWorkspace } from '../persist/workspace-restore.js';
 import { runAnalysis } from '../review/analysis.js';
 import { setReview } from '../views.js';
 import { createLibraryOps, LIBRARY_TEXTS } from './library-ops.js';

@@ -6,11 +6,11 @@ import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
 import { byId } from '../dom.js';
 import { raiseRestoreRevision } from '../files/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
-import { pageHooks } from '../persist/page-hooks.js';
 import { editorialDesk } from '../desk/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { page, shell } from '../page-state.js';
-import { rememberWorkspace } from '../saving-seam.js';
+import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { runAnalysis } from '../review/analysis.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
 import { createLeave, createLeaveArticle } from './leave-article.js';
@@ -73,7 +73,7 @@ function startFresh() {
   // The writer's profile carries over to the fresh article.
   page.state = freshDoc(page.prefs.activeProfile || 'clear');
   loadDocIntoUI();
-  pageHooks.runAnalysis();
+  runAnalysis();
 }
 
 function resetProofreader() {

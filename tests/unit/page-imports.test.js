@@ -1,0 +1,99 @@
+// The page's modules import one way: walking the static imports from the
+// application script's entry must never come back to a module on the path.
+// A cycle lets a module run before one it uses has set itself up.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
+import { describe, test } from 'node:test';
+
+const root = join(import.meta.dirname, '..', '..');
+const ENTRY = join(root, 'frontend', 'src', 'app', 'main.js');
+
+// Comments first, so an example in one is not read as an import; then every
+// `import ... from`, `export ... from` and bare `import '...'`.
+const COMMENTS = /\/\*[\s\S]*?\*\/|(^|[^:'"`\\])\/\/[^\n]*/g;
+const IMPORT = /^[ \t]*(?:(?:import|export)\b[^'"`;]*?\bfrom|import)\s*(['"])([^'"\n]+)\1/gm;
+
+function importsOf(source) {
+  const code = source.replace(COMMENTS, (_, before = '') => before);
+  return [...code.matchAll(IMPORT)].map((m) => m[2]);
+}
+
+// Module -> the local modules it imports. Packages are not the page's own
+// and cannot import it back.
+function importGraph(entry, read) {
+  const graph = new Map();
+  const pending = [entry];
+  while (pending.length) {
+    const file = pending.pop();
+    if (graph.has(file)) continue;
+    const targets = importsOf(read(file))
+      .filter((spec) => spec.startsWith('.'))
+      .map((spec) => resolve(dirname(file), spec));
+    graph.set(file, targets);
+    pending.push(...targets);
+  }
+  return graph;
+}
+
+// Every cycle met by a depth-first walk, each as the path that closes it.
+function findCycles(graph, entry) {
+  const cycles = [];
+  const state = new Map(); // file -> 'open' while on the path, 'done' after
+  const path = [];
+  const visit = (file) => {
+    state.set(file, 'open');
+    path.push(file);
+    for (const next of graph.get(file) ?? []) {
+      if (state.get(next) === 'open') cycles.push([...path.slice(path.indexOf(next)), next]);
+      else if (!state.has(next)) visit(next);
+    }
+    path.pop();
+    state.set(file, 'done');
+  };
+  visit(entry);
+  return cycles;
+}
+
+describe('importsOf', () => {
+  const cases = [
+    ['named, default and namespace imports', "import a from './a.js';\nimport { b, c } from '../b.js';\nimport * as d from \"./d.js\";", ['./a.js', '../b.js', './d.js']],
+    ['an import over several lines', "import {\n  a,\n  b,\n} from './a.js';", ['./a.js']],
+    ['a bare import and re-exports', "import './side.js';\nexport { x } from './x.js';\nexport * from './y.js';", ['./side.js', './x.js', './y.js']],
+    ['imports inside comments are not imports', "// import a from './a.js';\n/* import b from './b.js'; */\nconst url = 'http://x';", []],
+    ['a word "from" in code is not an import', "export function f(from) { return from + 'x'; }\nconst s = 'import x from \"./no.js\"';", []],
+  ];
+  for (const [what, source, expected] of cases) {
+    test(what, () => assert.deepEqual(importsOf(source), expected));
+  }
+});
+
+test('findCycles names each cycle as the path that closes it', () => {
+  const g = new Map([
+    ['main', ['a', 'b']],
+    ['a', ['c']],
+    ['b', ['c']],
+    ['c', ['a', 'd']],
+    ['d', []],
+  ]);
+  assert.deepEqual(findCycles(g, 'main'), [['a', 'c', 'a']]);
+  g.set('c', ['d']);
+  assert.deepEqual(findCycles(g, 'main'), []);
+});
+
+test('the page imports one way from its entry: no module imports itself back', () => {
+  const missing = [];
+  const read = (file) => {
+    if (!existsSync(file)) {
+      missing.push(relative(root, file));
+      return '';
+    }
+    return readFileSync(file, 'utf8');
+  };
+  const graph = importGraph(ENTRY, read);
+  assert.deepEqual(missing, [], 'imports that name no file');
+  // The walk reached the page's parts, not just the entry.
+  assert.ok(graph.size > 30, `only ${graph.size} modules reached`);
+  const cycles = findCycles(graph, ENTRY).map((c) => c.map((f) => relative(join(root, 'frontend', 'src'), f)).join(' -> '));
+  assert.deepEqual(cycles, []);
+});
