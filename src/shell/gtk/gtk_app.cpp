@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "app-config/asset_serving.hpp"
-#include "shell/gtk/bridge_protocol.hpp"
+#include "shell/bridge_protocol.hpp"
 #include "shell/facility_calls.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
 #include "shell/gtk/gtk_window_controls.hpp"

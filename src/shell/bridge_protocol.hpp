@@ -3,7 +3,8 @@
 // The page side of the script bridge and the messages it sends. The user
 // script defines the shell's script interface (`__QUORVEL_BRIDGE__`) before
 // any page script runs; every message carries the run's key and is checked
-// here before anything is dispatched. No GTK in this file.
+// here before anything is dispatched. The same for every platform: a
+// platform's shell only carries these texts between its web view and here.
 
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 #include "library/result.hpp"
 #include "shell/facilities.hpp"
 
-namespace quorvel::shell::gtk {
+namespace quorvel::shell {
 
 inline constexpr std::string_view kBridgeHandlerName = "quorvel";
 inline constexpr std::string_view kAppScheme = "quorvel";
@@ -75,4 +76,4 @@ std::string text_member(const nlohmann::json& object, const char* name);
 OpenFileDialogOptions open_dialog_options(const nlohmann::json& args);
 SaveFileDialogOptions save_dialog_options(const nlohmann::json& args);
 
-}  // namespace quorvel::shell::gtk
+}  // namespace quorvel::shell

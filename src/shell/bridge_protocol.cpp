@@ -1,4 +1,4 @@
-#include "shell/gtk/bridge_protocol.hpp"
+#include "shell/bridge_protocol.hpp"
 
 #include <sys/random.h>
 
@@ -9,8 +9,9 @@
 #include <stdexcept>
 
 #include "library/json_io.hpp"
+#include "library/system_calls.hpp"
 
-namespace quorvel::shell::gtk {
+namespace quorvel::shell {
 namespace {
 
 template <std::size_t N>
@@ -18,11 +19,8 @@ std::array<std::uint8_t, N> random_bytes() {
   std::array<std::uint8_t, N> bytes{};
   std::size_t filled = 0;
   while (filled < N) {
-    ssize_t got = getrandom(bytes.data() + filled, N - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("the system's random source failed");
-    }
+    const ssize_t got = retry_interrupted([&] { return getrandom(bytes.data() + filled, N - filled, 0); });
+    if (got < 0) throw std::runtime_error("the system's random source failed");
     filled += static_cast<std::size_t>(got);
   }
   return bytes;
@@ -226,4 +224,4 @@ SaveFileDialogOptions save_dialog_options(const nlohmann::json& args) {
   return {text_member(args, "title"), std::filesystem::path(text_member(args, "defaultPath")).filename().string()};
 }
 
-}  // namespace quorvel::shell::gtk
+}  // namespace quorvel::shell

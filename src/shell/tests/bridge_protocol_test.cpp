@@ -1,13 +1,12 @@
-#include "shell/gtk/bridge_protocol.hpp"
+#include "shell/bridge_protocol.hpp"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "library/json_io.hpp"
-#include "shell/gtk/gtk_facilities.hpp"
 
-namespace quorvel::shell::gtk {
+namespace quorvel::shell {
 namespace {
 
 constexpr const char* kKey = "00112233445566778899aabbccddeeff";
@@ -136,12 +135,6 @@ TEST(BridgeProtocol, DialogOptionsTakeOnlyWellTypedMembers) {
   }
 }
 
-TEST(FileFilters, PatternsIgnoreLetterCase) {
-  EXPECT_EQ(case_insensitive_pattern("md"), "*.[mM][dD]");
-  EXPECT_EQ(case_insensitive_pattern("mp3"), "*.[mM][pP]3");
-  EXPECT_EQ(case_insensitive_pattern("a*"), "*.[aA][*]");
-}
-
 // A save whose document is nested `depth` levels deep.
 std::string save_message(std::size_t depth) {
   std::string doc;
@@ -170,4 +163,4 @@ TEST(BridgeProtocol, OneDepthCapForMessagesAndFilesAndTheRealReasonWhenRefused) 
 }
 
 }  // namespace
-}  // namespace quorvel::shell::gtk
+}  // namespace quorvel::shell
