@@ -17,39 +17,13 @@
 #include "app-config/asset_serving.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/facility_calls.hpp"
+#include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
 #include "shell/gtk/gtk_window_controls.hpp"
 #include "shell/gtk/window_access.hpp"
 
 namespace quorvel::shell::gtk {
 namespace {
-
-// An exception escaping a handler cannot be recovered from.
-template <class F>
-void guarded(F&& f) noexcept {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quorvel: unrecoverable error: %s\n", e.what());
-    std::fflush(stderr);
-    std::_Exit(kFailureExitCode);
-  } catch (...) {
-    std::fprintf(stderr, "quorvel: unrecoverable error\n");
-    std::fflush(stderr);
-    std::_Exit(kFailureExitCode);
-  }
-}
-
-// Runs the function on the event loop, later (never inside the caller).
-void post_to_loop(std::function<void()> fn) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        guarded([data] { (*static_cast<std::function<void()>*>(data))(); });
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
 
 class GtkApp;
 
