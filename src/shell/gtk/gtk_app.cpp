@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "app-config/asset_serving.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/facility_calls.hpp"
+#include "shell/gtk/gtk_asset_serving.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
 #include "shell/gtk/gtk_window_controls.hpp"
@@ -287,9 +287,7 @@ class GtkApp final : public AppHandle, public Application {
     // Ephemeral: nothing of the page is kept in web storage between runs.
     WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(web_context, kAppScheme.data(), &GtkApp::on_scheme_request, this, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme.data());
+    serve_app_scheme(web_context, context_);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string signal = "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
@@ -410,74 +408,6 @@ class GtkApp final : public AppHandle, public Application {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     // A new document starts without listeners.
     if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkApp*>(self)->listeners_.clear();
-  }
-
-  // ---- serving the page
-  struct ServeJob {
-    std::shared_ptr<const AppContext> context;
-    std::string path;
-    std::optional<ServedAsset> served;
-    std::string policy;  // set for HTML
-  };
-
-  static void serve_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
-    auto* job = static_cast<ServeJob*>(data);
-    // Decompression runs here, off the event loop: the worker file is large.
-    if (job->context->assets) job->served = find_served_asset(*job->context->assets, job->path);
-    if (job->served && is_html_key(job->served->key)) {
-      std::string nonce = make_nonce();
-      job->served->bytes = with_style_nonce(std::move(job->served->bytes), nonce);
-      job->policy = policy_with_sources(job->context->content_security_policy,
-                                        job->context->assets->digests(job->served->key), nonce);
-    }
-    g_task_return_boolean(task, TRUE);
-  }
-
-  static void serve_done(GObject*, GAsyncResult* result, gpointer data) {
-    auto* request = static_cast<WebKitURISchemeRequest*>(data);
-    auto* job = static_cast<ServeJob*>(g_task_get_task_data(G_TASK(result)));
-    if (!job->served) {
-      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", job->path.c_str());
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      g_object_unref(request);
-      return;
-    }
-    auto* bytes = new std::string(std::move(job->served->bytes));
-    GBytes* data_bytes = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                                    [](gpointer p) { delete static_cast<std::string*>(p); }, bytes);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(data_bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(data_bytes)));
-    std::string type = content_type_for(job->served->key);
-    std::string mime = type.substr(0, type.find(';'));
-    webkit_uri_scheme_response_set_content_type(response, mime.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& field : answer_headers(job->served->key, job->policy))
-      soup_message_headers_append(headers, field.name.c_str(), field.value.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(data_bytes);
-    g_object_unref(request);
-  }
-
-  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    if (!uri || !is_app_address(uri)) {
-      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "outside the application");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    auto* job = new ServeJob{app->context_, path ? path : "/", std::nullopt, {}};
-    GTask* task = g_task_new(nullptr, nullptr, &GtkApp::serve_done, g_object_ref(request));
-    g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<ServeJob*>(p); });
-    g_task_run_in_thread(task, &GtkApp::serve_in_thread);
-    g_object_unref(task);
   }
 
   // ---- the script bridge
