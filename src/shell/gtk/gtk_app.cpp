@@ -1,10 +1,8 @@
 #include "shell/gtk/gtk_app.hpp"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "shell/gtk/gtk_asset_serving.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
+#include "shell/gtk/gtk_signals.hpp"
 #include "shell/gtk/gtk_window_controls.hpp"
 #include "shell/gtk/window_access.hpp"
 
@@ -115,7 +114,7 @@ class GtkApp final : public AppHandle, public Application {
   // Application
   int run(RunEventHandler on_run_event) override {
     on_run_ = std::move(on_run_event);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) g_unix_signal_add(sig, &on_signal, this);
+    forward_exit_signals(on_exit_signal_);
     if (context_->window.create_at_start) make_window();
     RunEvent ready{RunEventKind::ready, std::nullopt, false};
     guarded([&] { on_run_(*this, ready); });
@@ -127,11 +126,6 @@ class GtkApp final : public AppHandle, public Application {
   MainWindow& window() { return window_; }
 
  private:
-  static gboolean on_signal(gpointer self) {
-    static_cast<GtkApp*>(self)->raise_exit(std::nullopt);
-    return G_SOURCE_CONTINUE;
-  }
-
   void raise_exit(std::optional<int> code) {
     if (exited_) return;
     RunEvent request{RunEventKind::exit_requested, code, false};
@@ -545,6 +539,7 @@ class GtkApp final : public AppHandle, public Application {
   MenuBar menu_;
   MenuActions actions_;
   RunEventHandler on_run_;
+  std::function<void()> on_exit_signal_ = [this] { raise_exit(std::nullopt); };
   std::map<std::string, std::size_t, std::less<>> listeners_;
   std::map<std::uint64_t, PendingReply> pending_;
   std::uint64_t next_reply_ = 1;
