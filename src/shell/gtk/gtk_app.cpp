@@ -17,6 +17,7 @@
 #include "shell/gtk/gtk_asset_serving.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
+#include "shell/gtk/gtk_predefined_actions.hpp"
 #include "shell/gtk/gtk_signals.hpp"
 #include "shell/gtk/gtk_window_controls.hpp"
 #include "shell/gtk/window_access.hpp"
@@ -188,7 +189,9 @@ class GtkApp final : public AppHandle, public Application {
       MenuEvent event{id};
       guarded([&] { builder_.menu_event_handler(*this, event); });
     };
-    actions_.predefined = [this](PredefinedAction action) { run_predefined(action); };
+    actions_.predefined = [this](PredefinedAction action) {
+      if (window_alive_) run_predefined_action(action, window_.toplevel, window_.view, context_->identity);
+    };
     window_.menu = make_menu_bar(menu_, accel, actions_);
     g_object_unref(accel);
 
@@ -225,34 +228,6 @@ class GtkApp final : public AppHandle, public Application {
       gdk_pixbuf_loader_close(loader, nullptr);
     }
     g_object_unref(loader);
-  }
-
-  void run_predefined(PredefinedAction action) {
-    if (!window_alive_) return;
-    const char* command = nullptr;
-    switch (action) {
-      case PredefinedAction::undo: command = WEBKIT_EDITING_COMMAND_UNDO; break;
-      case PredefinedAction::redo: command = WEBKIT_EDITING_COMMAND_REDO; break;
-      case PredefinedAction::cut: command = WEBKIT_EDITING_COMMAND_CUT; break;
-      case PredefinedAction::copy: command = WEBKIT_EDITING_COMMAND_COPY; break;
-      case PredefinedAction::paste: command = WEBKIT_EDITING_COMMAND_PASTE; break;
-      case PredefinedAction::select_all: command = WEBKIT_EDITING_COMMAND_SELECT_ALL; break;
-      case PredefinedAction::close_window:
-        // An ordinary close request: the close guard sees it like the close button.
-        gtk_window_close(GTK_WINDOW(window_.toplevel));
-        return;
-      case PredefinedAction::about: {
-        GtkWidget* about = gtk_about_dialog_new();
-        gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), context_->identity.product_name.c_str());
-        std::string version = context_->identity.version.text();
-        gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
-        gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(window_.toplevel));
-        g_signal_connect(about, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-        gtk_widget_show(about);
-        return;
-      }
-    }
-    webkit_web_view_execute_editing_command(window_.view, command);
   }
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
