@@ -15,11 +15,11 @@
 #include "shell/bridge_protocol.hpp"
 #include "shell/facility_calls.hpp"
 #include "shell/gtk/gtk_asset_serving.hpp"
+#include "shell/gtk/gtk_facility_calls.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
 #include "shell/gtk/gtk_predefined_actions.hpp"
 #include "shell/gtk/gtk_signals.hpp"
-#include "shell/gtk/gtk_window_controls.hpp"
 #include "shell/gtk/window_access.hpp"
 
 namespace quorvel::shell::gtk {
@@ -452,57 +452,8 @@ class GtkApp final : public AppHandle, public Application {
   }
 
   void run_facility(const BridgeMessage& message, Reply reply) {
-    const std::string& facility = message.facility;
-    const std::string& op = message.operation;
-    FacilityVerdict verdict = check_facility_call(context_->capability, window_.label(), facility, op);
-    if (verdict.gate != FacilityGate::run) {
-      reply.reject(verdict.text);
-      return;
-    }
-    const nlohmann::json& args = message.args;
-    if (facility == "clipboard" && op == "write_text") {
-      Status written = builder_.clipboard->write_text(text_member(args, "text"));
-      if (written)
-        reply.resolve(nlohmann::json(nullptr));
-      else
-        reply.reject(written.error());
-      return;
-    }
-    if (facility == "dialogs" && (op == "open" || op == "save")) {
-      std::shared_ptr<Dialogs> dialogs = builder_.dialogs;
-      OpenFileDialogOptions open = open_dialog_options(args);
-      SaveFileDialogOptions save = save_dialog_options(args);
-      bool saving = op == "save";
-      tasks_.spawn_blocking([dialogs, open, save, saving, reply]() mutable {
-        try {
-          auto chosen = saving ? dialogs->save_file(save) : dialogs->open_file(open);
-          if (!chosen)
-            reply.resolve(nlohmann::json(nullptr));
-          else
-            reply.resolve(nlohmann::json(chosen->is_path() ? chosen->path->string() : chosen->address));
-        } catch (const std::exception& e) {
-          reply.reject(e.what());
-        }
-      });
-      return;
-    }
-    if (facility == "windows" && window_.toplevel) {
-      GtkWindowControls controls(window_.toplevel, window_.label());
-      answer(reply, run_window_operation(controls, op, args));
-      return;
-    }
-    if (facility == "app") {
-      answer(reply, run_app_operation(context_->identity, op));
-      return;
-    }
-    reply.reject(not_offered_text(facility, op));
-  }
-
-  static void answer(Reply& reply, Result<nlohmann::json> result) {
-    if (result)
-      reply.resolve(std::move(*result));
-    else
-      reply.reject(result.error());
+    FacilityScope scope{*context_, window_.label(), window_.toplevel, builder_.dialogs, *builder_.clipboard, tasks_};
+    run_facility_call(message, std::move(reply), scope);
   }
 
   AppBuilder builder_;
