@@ -17,47 +17,15 @@
 #include "shell/gtk/gtk_asset_serving.hpp"
 #include "shell/gtk/gtk_facility_calls.hpp"
 #include "shell/gtk/gtk_loop.hpp"
+#include "shell/gtk/gtk_main_window.hpp"
 #include "shell/gtk/gtk_menu_bar.hpp"
 #include "shell/gtk/gtk_predefined_actions.hpp"
 #include "shell/gtk/gtk_signals.hpp"
-#include "shell/gtk/window_access.hpp"
 
 namespace quorvel::shell::gtk {
 namespace {
 
 class GtkApp;
-
-class MainWindow final : public Window {
- public:
-  explicit MainWindow(std::string label) : label_(std::move(label)) {}
-  std::string label() const override { return label_; }
-
-  Status print_page() override {
-    if (!view) return fail("the window has no web view");
-    WebKitWebView* v = view;
-    GtkWindow* owner = GTK_WINDOW(toplevel);
-    g_object_ref(v);
-    post_to_loop([v, owner] {
-      WebKitPrintOperation* op = webkit_print_operation_new(v);
-      webkit_print_operation_run_dialog(op, owner);
-      g_object_unref(op);
-      g_object_unref(v);
-    });
-    return {};
-  }
-
-  Status set_zoom(double scale) override {
-    if (!view) return fail("the window has no web view");
-    if (!(scale > 0.0) || scale > 100.0) return fail("the zoom factor " + std::to_string(scale) + " is out of range");
-    webkit_web_view_set_zoom_level(view, scale);
-    return {};
-  }
-
-  std::string label_;
-  GtkWidget* toplevel = nullptr;
-  WebKitWebView* view = nullptr;
-  MenuBarWidgets menu;
-};
 
 // One page call waiting for its answer; touched on the event loop only.
 struct PendingReply {
@@ -124,8 +92,6 @@ class GtkApp final : public AppHandle, public Application {
     return exit_code_;
   }
 
-  MainWindow& window() { return window_; }
-
  private:
   void raise_exit(std::optional<int> code) {
     if (exited_) return;
@@ -150,41 +116,10 @@ class GtkApp final : public AppHandle, public Application {
   // ---- the window
   void make_window() {
     const MainWindowConfig& cfg = context_->window;
-    GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!win) throw std::runtime_error("the window could not be created");
-    GtkWindow* w = GTK_WINDOW(win);
-    gtk_window_set_title(w, cfg.title.c_str());
-    gtk_window_set_default_size(w, static_cast<gint>(cfg.size.width), static_cast<gint>(cfg.size.height));
-    GdkGeometry hints{};
-    int hint_mask = 0;
-    if (cfg.min_size) {
-      hints.min_width = static_cast<gint>(cfg.min_size->width);
-      hints.min_height = static_cast<gint>(cfg.min_size->height);
-      hint_mask |= GDK_HINT_MIN_SIZE;
-    }
-    if (cfg.max_size) {
-      hints.max_width = static_cast<gint>(cfg.max_size->width);
-      hints.max_height = static_cast<gint>(cfg.max_size->height);
-      hint_mask |= GDK_HINT_MAX_SIZE;
-    }
-    if (hint_mask) gtk_window_set_geometry_hints(w, nullptr, &hints, GdkWindowHints(hint_mask));
-    gtk_window_set_resizable(w, cfg.resizable);
-    gtk_window_set_decorated(w, cfg.decorated);
-    gtk_window_set_deletable(w, cfg.closable);
-    gtk_window_set_skip_taskbar_hint(w, cfg.skip_taskbar);
-    gtk_window_set_keep_above(w, cfg.always_on_top);
-    gtk_window_set_keep_below(w, cfg.always_on_bottom);
-    if (cfg.center) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
-    if (cfg.position) gtk_window_move(w, static_cast<gint>(cfg.position->x), static_cast<gint>(cfg.position->y));
-    if (cfg.maximized) gtk_window_maximize(w);
-    if (cfg.fullscreen) gtk_window_fullscreen(w);
-    if (cfg.theme != WindowTheme::system)
-      g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", cfg.theme == WindowTheme::dark,
-                   nullptr);
-    set_icon(w);
+    GtkWidget* win = make_toplevel(cfg, context_->window_icon);
 
     GtkAccelGroup* accel = gtk_accel_group_new();
-    gtk_window_add_accel_group(w, accel);
+    gtk_window_add_accel_group(GTK_WINDOW(win), accel);
     actions_.item = [this](const std::string& id) {
       MenuEvent event{id};
       guarded([&] { builder_.menu_event_handler(*this, event); });
@@ -192,59 +127,26 @@ class GtkApp final : public AppHandle, public Application {
     actions_.predefined = [this](PredefinedAction action) {
       if (window_alive_) run_predefined_action(action, window_.toplevel, window_.view, context_->identity);
     };
-    window_.menu = make_menu_bar(menu_, accel, actions_);
+    MenuBarWidgets menu = make_menu_bar(menu_, accel, actions_);
     g_object_unref(accel);
 
     WebKitWebView* view = make_web_view();
     if (!view) throw std::runtime_error("the web view could not be created");
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_box_pack_start(GTK_BOX(box), window_.menu.bar, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
-    gtk_container_add(GTK_CONTAINER(win), box);
-
-    window_.toplevel = win;
-    window_.view = view;
+    window_.on_close_request = [this] {
+      WindowEvent event{WindowEventKind::close_requested, false};
+      guarded([&] { builder_.window_event_handler(*this, window_, event); });
+      return event.close_cancelled;
+    };
+    window_.on_destroyed = [this] {
+      WindowEvent event{WindowEventKind::destroyed, false};
+      guarded([&] { builder_.window_event_handler(*this, window_, event); });
+      window_alive_ = false;
+      window_.view = nullptr;
+      // The last window is gone: the shell itself wants to end.
+      request_exit_without_code();
+    };
     window_alive_ = true;
-    g_signal_connect(win, "delete-event", G_CALLBACK(&GtkApp::on_delete), this);
-    g_signal_connect(win, "destroy", G_CALLBACK(&GtkApp::on_destroy), this);
-    if (cfg.visible) {
-      gtk_widget_show_all(win);
-      if (cfg.focused) {
-        gtk_window_present(w);
-        gtk_widget_grab_focus(GTK_WIDGET(view));
-      }
-    }
-  }
-
-  void set_icon(GtkWindow* w) {
-    if (!context_->window_icon || context_->window_icon->png.empty()) return;
-    const std::string& png = context_->window_icon->png;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
-              gdk_pixbuf_loader_close(loader, nullptr);
-    if (ok) {
-      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(w, pixbuf);
-    } else {
-      gdk_pixbuf_loader_close(loader, nullptr);
-    }
-    g_object_unref(loader);
-  }
-
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    WindowEvent event{WindowEventKind::close_requested, false};
-    guarded([&] { app->builder_.window_event_handler(*app, app->window_, event); });
-    return event.close_cancelled ? TRUE : FALSE;
-  }
-
-  static void on_destroy(GtkWidget*, gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    WindowEvent event{WindowEventKind::destroyed, false};
-    guarded([&] { app->builder_.window_event_handler(*app, app->window_, event); });
-    app->window_alive_ = false;
-    app->window_.view = nullptr;
-    // The last window is gone: the shell itself wants to end.
-    app->request_exit_without_code();
+    fill_main_window(window_, cfg, win, std::move(menu), view);
   }
 
   void request_exit_without_code() {
@@ -483,26 +385,6 @@ Result<std::unique_ptr<Application>> build_gtk_application(AppBuilder builder,
   Status prepared = app->prepare();
   if (!prepared) return prepared.failure();
   return std::unique_ptr<Application>(std::move(app));
-}
-
-WindowWidgets widgets_of(Window& window) {
-  auto* main = dynamic_cast<MainWindow*>(&window);
-  if (!main) return {};
-  return {main->toplevel, GTK_WIDGET(main->view), main->menu.bar};
-}
-
-GtkWidget* menu_item_of(Window& window, std::string_view id) {
-  auto* main = dynamic_cast<MainWindow*>(&window);
-  if (!main) return nullptr;
-  auto it = main->menu.items.find(id);
-  return it == main->menu.items.end() ? nullptr : it->second;
-}
-
-GtkWidget* predefined_item_of(Window& window, PredefinedAction action) {
-  auto* main = dynamic_cast<MainWindow*>(&window);
-  if (!main) return nullptr;
-  auto it = main->menu.predefined.find(action);
-  return it == main->menu.predefined.end() ? nullptr : it->second;
 }
 
 }  // namespace quorvel::shell::gtk
