@@ -21,6 +21,7 @@
 #include "shell/gtk/gtk_menu_bar.hpp"
 #include "shell/gtk/gtk_predefined_actions.hpp"
 #include "shell/gtk/gtk_signals.hpp"
+#include "shell/gtk/gtk_web_view.hpp"
 
 namespace quorvel::shell::gtk {
 namespace {
@@ -155,9 +156,7 @@ class GtkApp final : public AppHandle, public Application {
 
   // ---- the web view
   WebKitWebView* make_web_view() {
-    // Ephemeral: nothing of the page is kept in web storage between runs.
-    WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
-    webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    WebKitWebContext* web_context = make_web_context();
     serve_app_scheme(web_context, context_);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -173,112 +172,10 @@ class GtkApp final : public AppHandle, public Application {
       webkit_user_script_unref(script);
     }
 
-    WebKitSettings* settings = webkit_settings_new();
-    g_object_set(settings, "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
-                 "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
-                 "enable-back-forward-navigation-gestures", FALSE, "allow-modal-dialogs", FALSE, nullptr);
-    // One page of text needs no GPU compositing. With it, a frame that shows
-    // one more typed character waited hundreds of milliseconds for the
-    // compositor wherever GL is emulated in software (as under Xvfb), and
-    // its buffers cost the web process a third of its memory.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                              "user-content-manager", content, "settings", settings, nullptr));
-    g_object_unref(settings);
+    WebKitWebView* view = make_page_view(web_context, content, web_view_hooks_);
     g_object_unref(content);
     g_object_unref(web_context);
-    if (!view) return nullptr;
-    g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkApp::on_decide_policy), this);
-    g_signal_connect(view, "create", G_CALLBACK(&GtkApp::on_create), this);
-    g_signal_connect(view, "context-menu", G_CALLBACK(&GtkApp::on_context_menu), this);
-    g_signal_connect(view, "permission-request", G_CALLBACK(&GtkApp::on_permission_request), this);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&GtkApp::on_web_process_terminated), this);
-    g_signal_connect(view, "load-changed", G_CALLBACK(&GtkApp::on_load_changed), this);
     return view;
-  }
-
-  // A navigation away from the page would unload it without the close
-  // handshake (a dropped file, a followed link): refused. blob: addresses of
-  // the page stay allowed so its exports can be downloaded.
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer) {
-    switch (type) {
-      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-        auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
-        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri && is_app_address(uri, true))
-          webkit_policy_decision_use(decision);
-        else
-          webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
-      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-      case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
-        if (!webkit_response_policy_decision_is_mime_type_supported(response))
-          webkit_policy_decision_download(decision);
-        else if (uri && is_app_address(uri))
-          webkit_policy_decision_use(decision);
-        else  // a blob: document shown in place would replace the page all the same
-          webkit_policy_decision_ignore(decision);
-        return TRUE;
-      }
-    }
-    return FALSE;
-  }
-
-  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
-
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                  gpointer) {
-    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-    for (GList* l = items; l; l = l->next) {
-      auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
-      switch (webkit_context_menu_item_get_stock_action(item)) {
-        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
-        case WEBKIT_CONTEXT_MENU_ACTION_STOP:
-        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
-        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
-        case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
-          webkit_context_menu_remove(menu, item);
-          break;
-        default:
-          break;
-      }
-    }
-    g_list_free(items);
-    return FALSE;
-  }
-
-  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    webkit_permission_request_deny(request);
-    return TRUE;
-  }
-
-  // The library on disk is whole; a fresh page picks it up again.
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    std::fprintf(stderr, "quorvel: the web view's process ended (%s); loading the page again\n",
-                 reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
-                 : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "ended by the shell"
-                                                                  : "crashed");
-    if (app->window_alive_ && !app->exited_) app->load_page();
-  }
-
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    // A new document starts without listeners.
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkApp*>(self)->listeners_.clear();
   }
 
   // ---- the script bridge
@@ -368,6 +265,12 @@ class GtkApp final : public AppHandle, public Application {
   MenuActions actions_;
   RunEventHandler on_run_;
   std::function<void()> on_exit_signal_ = [this] { raise_exit(std::nullopt); };
+  WebViewHooks web_view_hooks_{
+      // The library on disk is whole; a fresh page picks it up again.
+      .process_ended = [this] { if (window_alive_ && !exited_) load_page(); },
+      // A new document starts without listeners.
+      .document_committed = [this] { listeners_.clear(); },
+  };
   std::map<std::string, std::size_t, std::less<>> listeners_;
   std::map<std::uint64_t, PendingReply> pending_;
   std::uint64_t next_reply_ = 1;

@@ -1,0 +1,28 @@
+#pragma once
+
+// The web view that shows the page: an ephemeral web context, locked-down
+// settings, and the policies that keep the page in place (no navigation
+// away, no new windows, no reload or inspector items, no permissions).
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+
+namespace quorvel::shell::gtk {
+
+// What the web view tells the application; called on the event loop.
+struct WebViewHooks {
+  std::function<void()> process_ended;       // the web process ended (crash, out of memory)
+  std::function<void()> document_committed;  // a new document took the place of the old one
+};
+
+// A web context that keeps nothing of the page between runs.
+WebKitWebContext* make_web_context();
+
+// The page's web view on `web_context` and `content` (the caller keeps its
+// own references); `hooks` must outlive the view. Null when WebKit cannot
+// make one.
+WebKitWebView* make_page_view(WebKitWebContext* web_context, WebKitUserContentManager* content,
+                              const WebViewHooks& hooks);
+
+}  // namespace quorvel::shell::gtk
