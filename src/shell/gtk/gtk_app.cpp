@@ -3,18 +3,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <map>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "shell/bridge_protocol.hpp"
-#include "shell/facility_calls.hpp"
 #include "shell/gtk/gtk_asset_serving.hpp"
+#include "shell/gtk/gtk_bridge.hpp"
 #include "shell/gtk/gtk_facility_calls.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_main_window.hpp"
@@ -26,20 +24,11 @@
 namespace quorvel::shell::gtk {
 namespace {
 
-class GtkApp;
-
-// One page call waiting for its answer; touched on the event loop only.
-struct PendingReply {
-  WebKitScriptMessageReply* reply = nullptr;
-  JSCContext* context = nullptr;
-};
-
 class GtkApp final : public AppHandle, public Application {
  public:
   GtkApp(AppBuilder builder, std::shared_ptr<const AppContext> context)
       : builder_(std::move(builder)),
         context_(std::move(context)),
-        key_(make_run_key()),
         paths_(&XdgPathResolver::process_environment, context_->identity.identifier),
         window_(context_->window.label) {}
 
@@ -65,17 +54,11 @@ class GtkApp final : public AppHandle, public Application {
   }
 
   Status emit(std::string_view event, const nlohmann::json& payload) override {
-    if (!window_alive_ || !window_.view) return fail("there is no page to send the event to");
-    std::string script = event_dispatch_script(key_, event, payload);
-    webkit_web_view_evaluate_javascript(window_.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
-    return {};
+    if (!window_alive_) return fail("there is no page to send the event to");
+    return bridge_.emit(event, payload);
   }
 
-  std::size_t listener_count(std::string_view event) override {
-    auto it = listeners_.find(event);
-    return it == listeners_.end() ? 0 : it->second;
-  }
+  std::size_t listener_count(std::string_view event) override { return bridge_.listener_count(event); }
 
   void request_exit(int code) override {
     post_to_loop([this, code] { raise_exit(code); });
@@ -109,7 +92,7 @@ class GtkApp final : public AppHandle, public Application {
   std::string start_address() const { return std::string(kAppOrigin) + "/" + context_->window.page; }
 
   void load_page() {
-    listeners_.clear();
+    bridge_.forget_listeners();
     std::string uri = start_address();
     webkit_web_view_load_uri(window_.view, uri.c_str());
   }
@@ -160,94 +143,12 @@ class GtkApp final : public AppHandle, public Application {
     serve_app_scheme(web_context, context_);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string signal = "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
-    g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkApp::on_script_message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandlerName.data(),
-                                                                           nullptr);
-    if (context_->script_interface) {
-      std::string source = bridge_user_script(key_);
-      WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
-    }
+    bridge_.attach(content);
 
     WebKitWebView* view = make_page_view(web_context, content, web_view_hooks_);
     g_object_unref(content);
     g_object_unref(web_context);
     return view;
-  }
-
-  // ---- the script bridge
-  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer self) {
-    auto* app = static_cast<GtkApp*>(self);
-    std::uint64_t id = app->next_reply_++;
-    app->pending_.emplace(id, PendingReply{webkit_script_message_reply_ref(reply),
-                                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
-    Reply answer([app, id](ReplyOutcome outcome) {
-      post_to_loop([app, id, outcome = std::move(outcome)] { app->send_answer(id, outcome); });
-    });
-    std::string text;
-    if (jsc_value_is_string(value)) {
-      char* s = jsc_value_to_string(value);
-      text = s;
-      g_free(s);
-    }
-    const char* page = app->window_.view ? webkit_web_view_get_uri(app->window_.view) : nullptr;
-    // The key and the page's address are checked before anything runs.
-    auto message = accept_message(text, app->key_, page ? page : "");
-    if (!message) {
-      answer.reject(message.error());
-      return TRUE;
-    }
-    app->handle_message(std::move(*message), std::move(answer));
-    return TRUE;
-  }
-
-  void send_answer(std::uint64_t id, const ReplyOutcome& outcome) {
-    auto it = pending_.find(id);
-    if (it == pending_.end()) return;
-    PendingReply pending = it->second;
-    pending_.erase(it);
-    std::string text = answer_text(outcome.ok, outcome.text);
-    JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
-    webkit_script_message_reply_return_value(pending.reply, value);
-    g_object_unref(value);
-    g_object_unref(pending.context);
-    webkit_script_message_reply_unref(pending.reply);
-  }
-
-  bool allowed(std::string_view facility, std::string_view operation) const {
-    return context_->capability.allows(window_.label(), facility, operation);
-  }
-
-  void handle_message(BridgeMessage message, Reply reply) {
-    switch (message.kind) {
-      case MessageKind::invoke: {
-        CommandCall call{std::move(message.command), std::move(message.args), &window_, std::move(reply)};
-        guarded([&] { deliver_command(builder_.command_handler, *this, call); });
-        return;
-      }
-      case MessageKind::listen:
-      case MessageKind::unlisten: {
-        std::string_view op = message.kind == MessageKind::listen ? "listen" : "unlisten";
-        if (!allowed("events", op)) {
-          reply.reject(not_allowed_text("events", op, window_.label()));
-          return;
-        }
-        auto& count = listeners_[message.event];
-        if (message.kind == MessageKind::listen)
-          ++count;
-        else if (count > 0)
-          --count;
-        reply.resolve(nlohmann::json(nullptr));
-        return;
-      }
-      case MessageKind::facility:
-        run_facility(message, std::move(reply));
-        return;
-    }
   }
 
   void run_facility(const BridgeMessage& message, Reply reply) {
@@ -257,10 +158,12 @@ class GtkApp final : public AppHandle, public Application {
 
   AppBuilder builder_;
   std::shared_ptr<const AppContext> context_;
-  std::string key_;
   AsioTaskRunner tasks_;
   XdgPathResolver paths_;
   MainWindow window_;
+  ScriptBridge bridge_{
+      *context_, window_, [this](CommandCall& call) { deliver_command(builder_.command_handler, *this, call); },
+      [this](const BridgeMessage& message, Reply reply) { run_facility(message, std::move(reply)); }};
   MenuBar menu_;
   MenuActions actions_;
   RunEventHandler on_run_;
@@ -269,11 +172,8 @@ class GtkApp final : public AppHandle, public Application {
       // The library on disk is whole; a fresh page picks it up again.
       .process_ended = [this] { if (window_alive_ && !exited_) load_page(); },
       // A new document starts without listeners.
-      .document_committed = [this] { listeners_.clear(); },
+      .document_committed = [this] { bridge_.forget_listeners(); },
   };
-  std::map<std::string, std::size_t, std::less<>> listeners_;
-  std::map<std::uint64_t, PendingReply> pending_;
-  std::uint64_t next_reply_ = 1;
   bool window_alive_ = false;
   bool exited_ = false;
   int exit_code_ = 0;
