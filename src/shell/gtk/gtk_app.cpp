@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "shell/bridge_protocol.hpp"
+#include "shell/gtk/glib_holders.hpp"
 #include "shell/gtk/gtk_asset_serving.hpp"
 #include "shell/gtk/gtk_bridge.hpp"
 #include "shell/gtk/gtk_facility_calls.hpp"
@@ -102,8 +103,8 @@ class GtkApp final : public AppHandle, public Application {
     const MainWindowConfig& cfg = context_->window;
     GtkWidget* win = make_toplevel(cfg, context_->window_icon);
 
-    GtkAccelGroup* accel = gtk_accel_group_new();
-    gtk_window_add_accel_group(GTK_WINDOW(win), accel);
+    auto accel = GObjectRef<GtkAccelGroup>::adopt(gtk_accel_group_new());
+    gtk_window_add_accel_group(GTK_WINDOW(win), accel.get());
     actions_.item = [this](const std::string& id) {
       MenuEvent event{id};
       guarded([&] { builder_.menu_event_handler(*this, event); });
@@ -111,8 +112,7 @@ class GtkApp final : public AppHandle, public Application {
     actions_.predefined = [this](PredefinedAction action) {
       if (window_alive_) run_predefined_action(action, window_.toplevel, window_.view, context_->identity);
     };
-    MenuBarWidgets menu = make_menu_bar(menu_, accel, actions_);
-    g_object_unref(accel);
+    MenuBarWidgets menu = make_menu_bar(menu_, accel.get(), actions_);
 
     WebKitWebView* view = make_web_view();
     if (!view) throw std::runtime_error("the web view could not be created");
@@ -139,16 +139,11 @@ class GtkApp final : public AppHandle, public Application {
 
   // ---- the web view
   WebKitWebView* make_web_view() {
-    WebKitWebContext* web_context = make_web_context();
-    serve_app_scheme(web_context, context_);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    bridge_.attach(content);
-
-    WebKitWebView* view = make_page_view(web_context, content, web_view_hooks_);
-    g_object_unref(content);
-    g_object_unref(web_context);
-    return view;
+    GObjectRef<WebKitWebContext> web_context = make_web_context();
+    serve_app_scheme(web_context.get(), context_);
+    auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    bridge_.attach(content.get());
+    return make_page_view(web_context.get(), content.get(), web_view_hooks_);
   }
 
   void run_facility(const BridgeMessage& message, Reply reply) {

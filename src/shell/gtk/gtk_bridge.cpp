@@ -22,10 +22,10 @@ void ScriptBridge::attach(WebKitUserContentManager* content) {
                                                                          nullptr);
   if (context_.script_interface) {
     std::string source = bridge_user_script(key_);
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    GOwned<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
   }
 }
 
@@ -46,16 +46,15 @@ gboolean ScriptBridge::on_script_message(WebKitUserContentManager*, JSCValue* va
                                          gpointer self) {
   auto* bridge = static_cast<ScriptBridge*>(self);
   std::uint64_t id = bridge->next_reply_++;
-  bridge->pending_.emplace(id, PendingReply{webkit_script_message_reply_ref(reply),
-                                            JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  bridge->pending_.emplace(id, PendingReply{decltype(PendingReply::reply)(webkit_script_message_reply_ref(reply)),
+                                            GObjectRef<JSCContext>::share(jsc_value_get_context(value))});
   Reply answer([bridge, id](ReplyOutcome outcome) {
     post_to_loop([bridge, id, outcome = std::move(outcome)] { bridge->send_answer(id, outcome); });
   });
   std::string text;
   if (jsc_value_is_string(value)) {
-    char* s = jsc_value_to_string(value);
-    text = s;
-    g_free(s);
+    GText s(jsc_value_to_string(value));
+    if (s) text = s.get();
   }
   const char* page = bridge->window_.view ? webkit_web_view_get_uri(bridge->window_.view) : nullptr;
   // The key and the page's address are checked before anything runs.
@@ -71,14 +70,11 @@ gboolean ScriptBridge::on_script_message(WebKitUserContentManager*, JSCValue* va
 void ScriptBridge::send_answer(std::uint64_t id, const ReplyOutcome& outcome) {
   auto it = pending_.find(id);
   if (it == pending_.end()) return;
-  PendingReply pending = it->second;
+  PendingReply pending = std::move(it->second);
   pending_.erase(it);
   std::string text = answer_text(outcome.ok, outcome.text);
-  JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
-  webkit_script_message_reply_return_value(pending.reply, value);
-  g_object_unref(value);
-  g_object_unref(pending.context);
-  webkit_script_message_reply_unref(pending.reply);
+  auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string(pending.context.get(), text.c_str()));
+  webkit_script_message_reply_return_value(pending.reply.get(), value.get());
 }
 
 void ScriptBridge::handle_message(BridgeMessage message, Reply reply) {

@@ -18,6 +18,7 @@
 #include "app-config/app_context.hpp"
 #include "shell/bridge_protocol.hpp"
 #include "shell/command.hpp"
+#include "shell/gtk/glib_holders.hpp"
 #include "shell/gtk/gtk_main_window.hpp"
 #include "shell/reply.hpp"
 
@@ -47,8 +48,8 @@ class ScriptBridge {
  private:
   // One page call waiting for its answer; touched on the event loop only.
   struct PendingReply {
-    WebKitScriptMessageReply* reply = nullptr;
-    JSCContext* context = nullptr;
+    GOwned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
+    GObjectRef<JSCContext> context;
   };
 
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "shell/gtk/glib_holders.hpp"
+
 namespace quorvel::shell::gtk {
 namespace {
 
@@ -20,25 +22,18 @@ struct DialogJob {
 };
 
 std::optional<Location> chosen_location(GtkFileChooser* chooser) {
-  if (char* name = gtk_file_chooser_get_filename(chooser)) {
-    std::filesystem::path path(name);
-    g_free(name);
-    return Location::from_path(std::move(path));
-  }
-  if (char* uri = gtk_file_chooser_get_uri(chooser)) {
-    std::string address(uri);
-    g_free(uri);
-    return Location::from_address(std::move(address));
-  }
+  if (GText name{gtk_file_chooser_get_filename(chooser)}) return Location::from_path(std::filesystem::path(name.get()));
+  if (GText uri{gtk_file_chooser_get_uri(chooser)}) return Location::from_address(std::string(uri.get()));
   return std::nullopt;
 }
 
+// Takes back the dialog's reference that show_dialog left to it.
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto owned = GObjectRef<GtkNativeDialog>::adopt(dialog);
   std::unique_ptr<DialogJob> job(static_cast<DialogJob*>(data));
   std::optional<Location> result;
   if (response == GTK_RESPONSE_ACCEPT) result = chosen_location(GTK_FILE_CHOOSER(dialog));
   job->answer.set_value(std::move(result));
-  g_object_unref(dialog);
 }
 
 // GTK's file chooser hands its focus to a location entry that is not

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "shell/gtk/glib_holders.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/window_access.hpp"
 
@@ -12,15 +13,14 @@ namespace {
 void set_icon(GtkWindow* w, const std::optional<WindowIcon>& icon) {
   if (!icon || icon->png.empty()) return;
   const std::string& png = icon->png;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
-            gdk_pixbuf_loader_close(loader, nullptr);
+  auto loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
+  bool ok = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+            gdk_pixbuf_loader_close(loader.get(), nullptr);
   if (ok) {
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(w, pixbuf);
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(w, pixbuf);
   } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
   }
-  g_object_unref(loader);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -43,14 +43,12 @@ MainWindow* main_window_of(Window& window) { return dynamic_cast<MainWindow*>(&w
 
 Status MainWindow::print_page() {
   if (!view) return fail("the window has no web view");
-  WebKitWebView* v = view;
+  // The view is kept until the dialog's turn comes on the loop.
+  auto shown = GObjectRef<WebKitWebView>::share(view);
   GtkWindow* owner = GTK_WINDOW(toplevel);
-  g_object_ref(v);
-  post_to_loop([v, owner] {
-    WebKitPrintOperation* op = webkit_print_operation_new(v);
-    webkit_print_operation_run_dialog(op, owner);
-    g_object_unref(op);
-    g_object_unref(v);
+  post_to_loop([shown, owner] {
+    auto op = GObjectRef<WebKitPrintOperation>::adopt(webkit_print_operation_new(shown.get()));
+    webkit_print_operation_run_dialog(op.get(), owner);
   });
   return {};
 }

@@ -92,28 +92,27 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 }  // namespace
 
-WebKitWebContext* make_web_context() {
+GObjectRef<WebKitWebContext> make_web_context() {
   // Ephemeral: nothing of the page is kept in web storage between runs.
-  WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
-  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  auto web_context = GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new_ephemeral());
+  webkit_web_context_set_cache_model(web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   return web_context;
 }
 
 WebKitWebView* make_page_view(WebKitWebContext* web_context, WebKitUserContentManager* content,
                               const WebViewHooks& hooks) {
-  WebKitSettings* settings = webkit_settings_new();
-  g_object_set(settings, "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
+  auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+  g_object_set(settings.get(), "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", FALSE,
                "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
                "enable-back-forward-navigation-gestures", FALSE, "allow-modal-dialogs", FALSE, nullptr);
   // One page of text needs no GPU compositing. With it, a frame that shows
   // one more typed character waited hundreds of milliseconds for the
   // compositor wherever GL is emulated in software (as under Xvfb), and
   // its buffers cost the web process a third of its memory.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                            "user-content-manager", content, "settings", settings, nullptr));
-  g_object_unref(settings);
+                                            "user-content-manager", content, "settings", settings.get(), nullptr));
   if (!view) return nullptr;
   auto* data = const_cast<WebViewHooks*>(&hooks);
   g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), nullptr);

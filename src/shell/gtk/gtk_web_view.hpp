@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "shell/gtk/glib_holders.hpp"
+
 namespace quorvel::shell::gtk {
 
 // What the web view tells the application; called on the event loop.
@@ -17,7 +19,7 @@ struct WebViewHooks {
 };
 
 // A web context that keeps nothing of the page between runs.
-WebKitWebContext* make_web_context();
+GObjectRef<WebKitWebContext> make_web_context();
 
 // The page's web view on `web_context` and `content` (the caller keeps its
 // own references); `hooks` must outlive the view. Null when WebKit cannot

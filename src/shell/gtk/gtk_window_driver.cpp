@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/gtk/glib_holders.hpp"
 #include "shell/gtk/window_access.hpp"
 
 namespace quorvel::shell::gtk {
@@ -53,29 +54,27 @@ void answer(const json& id, bool ok, const json& value) {
 void on_script_done(GObject* object, GAsyncResult* result, gpointer data) {
   std::unique_ptr<json> id(static_cast<json*>(data));
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error);
+  auto value = GObjectRef<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(object), result, &error));
   if (!value) {
     answer(*id, false, error ? error->message : "script failed");
     if (error) g_error_free(error);
     return;
   }
   json out = nullptr;
-  if (!jsc_value_is_undefined(value)) {
-    char* text = jsc_value_to_json(value, 0);
-    if (text) out = json::parse(text, nullptr, false);
-    g_free(text);
+  if (!jsc_value_is_undefined(value.get())) {
+    GText text(jsc_value_to_json(value.get(), 0));
+    if (text) out = json::parse(text.get(), nullptr, false);
   }
-  g_object_unref(value);
   answer(*id, true, out);
 }
 
-GtkPrintSettings* pdf_print_settings(const std::string& path) {
-  GtkPrintSettings* settings = gtk_print_settings_new();
-  gtk_print_settings_set_printer(settings, "Print to File");
-  char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-  g_free(uri);
+GObjectRef<GtkPrintSettings> pdf_print_settings(const std::string& path) {
+  auto settings = GObjectRef<GtkPrintSettings>::adopt(gtk_print_settings_new());
+  gtk_print_settings_set_printer(settings.get(), "Print to File");
+  GText uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
   return settings;
 }
 
@@ -88,19 +87,18 @@ struct PageFileAnswers {
 };
 PageFileAnswers page_files;
 
+// Takes back the reference on_page_print kept for the operation.
 void on_page_print_finished(WebKitPrintOperation* op, gpointer data) {
+  auto owned = GObjectRef<WebKitPrintOperation>::adopt(op);
   std::unique_ptr<std::string> path(static_cast<std::string*>(data));
   emit_line({{"event", "printed"}, {"path", *path}});
-  g_object_unref(op);
 }
 
 gboolean on_page_print(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
   emit_line({{"event", "print-requested"}});
   if (!page_files.print_path) return TRUE;
-  GtkPrintSettings* settings = pdf_print_settings(*page_files.print_path);
-  webkit_print_operation_set_print_settings(op, settings);
-  g_object_unref(settings);
-  g_object_ref(op);
+  webkit_print_operation_set_print_settings(op, pdf_print_settings(*page_files.print_path).get());
+  GObjectRef<WebKitPrintOperation>::share(op).release();  // until it has finished
   g_signal_connect(op, "finished", G_CALLBACK(on_page_print_finished), new std::string(*page_files.print_path));
   webkit_print_operation_print(op);
   return TRUE;
@@ -119,10 +117,11 @@ gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpoi
   return TRUE;
 }
 
+// Takes back the operation that print-to-file made.
 void on_print_finished(WebKitPrintOperation* op, gpointer data) {
+  auto owned = GObjectRef<WebKitPrintOperation>::adopt(op);
   std::unique_ptr<json> id(static_cast<json*>(data));
   answer(*id, true, true);
-  g_object_unref(op);
 }
 
 void handle(const json& request) {
@@ -183,20 +182,18 @@ void handle(const json& request) {
     answer(id, sent.ok(), sent.ok() ? json(true) : json(sent.error()));
   } else if (op == "snapshot") {
     GdkWindow* w = gtk_widget_get_window(host.widgets.toplevel);
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w));
+    auto pixbuf = GObjectRef<GdkPixbuf>::adopt(
+        gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w)));
     GError* error = nullptr;
     std::string path = request.value("path", "");
-    bool saved = pixbuf && gdk_pixbuf_save(pixbuf, path.c_str(), "png", &error, nullptr);
-    if (pixbuf) g_object_unref(pixbuf);
-    answer(id, saved, saved ? json(path) : json(error ? error->message : "no pixels"));
-    if (error) g_error_free(error);
+    bool saved = pixbuf && gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", &error, nullptr);
+    GErrorOwned failure(error);
+    answer(id, saved, saved ? json(path) : json(failure ? failure->message : "no pixels"));
   } else if (op == "print-to-file") {
     // Printing without the dialog, to a PDF file: shows that the page gets
     // its beforeprint event first.
-    GtkPrintSettings* settings = pdf_print_settings(request.value("path", ""));
-    WebKitPrintOperation* print = webkit_print_operation_new(view());
-    webkit_print_operation_set_print_settings(print, settings);
-    g_object_unref(settings);
+    WebKitPrintOperation* print = webkit_print_operation_new(view());  // on_print_finished takes it back
+    webkit_print_operation_set_print_settings(print, pdf_print_settings(request.value("path", "")).get());
     g_signal_connect(print, "finished", G_CALLBACK(on_print_finished), new json(id));
     webkit_print_operation_print(print);
   } else if (op == "answer-page-print") {
