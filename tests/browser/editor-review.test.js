@@ -260,6 +260,37 @@ describe('editor input', () => {
     await page.close();
   });
 
+  test('the editor and the backdrop have a tab size exactly while the text holds a tab', async () => {
+    const page = await open();
+    const sizes = () => page.evaluate(() => ['editor', 'backdrop'].map((id) => getComputedStyle(document.getElementById(id)).tabSize));
+    const steps = [
+      ['a loaded text without a tab', () => load(page, article('One line.\n\nTwo  spaces.')), '0'],
+      ['a pasted tab', async () => {
+        await page.focus('#editor');
+        await pastePlain(page, '\tindented');
+      }, '4'],
+      // Taken back only at the next render: the key's own work stays small.
+      ['the tab undone, after the next render', async () => {
+        await page.keyboard.press('Control+z');
+        assert.doesNotMatch(await value(page), /\t/);
+        await page.waitForFunction(() => {
+          const a = window.__quorvel.analysis.lastAnalysis;
+          return a && a.textRevision === window.__quorvel.analysis.currentRev;
+        });
+      }, '0'],
+      ['a typed tab', () => page.evaluate(() => document.execCommand('insertText', false, 'a\tb')), '4'],
+      ['a loaded text with a tab', () => load(page, article('Plain.')).then(() => load(page, article('Col\tumn'))), '4'],
+      ['another article without one', () => load(page, article('Plain again.')), '0'],
+    ];
+    for (const [what, act, size] of steps) {
+      await act();
+      assert.deepEqual(await sizes(), [size, size], what);
+    }
+    // The edits were saved as a draft, which the next page would open.
+    await page.evaluate(() => localStorage.clear());
+    await page.close();
+  });
+
   test('the backdrop wraps at the editor\'s content width, scrollbar or not', async () => {
     const page = await open();
     // A classic scrollbar that takes room, as on a desktop without overlay bars.

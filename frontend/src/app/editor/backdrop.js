@@ -5,6 +5,7 @@
 import { changedSpan } from '../../writer/text-span.js';
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
+import { tabsFollowEdit, tabsFollowText } from './tab-layout.js';
 
 const ZERO_WIDTH_SPACE = '\u200b';
 
@@ -53,6 +54,7 @@ export function renderBackdrop(note) {
   const editor = byId("editor");
   const backdrop = byId("backdrop");
   const text = editor.value;
+  tabsFollowText(text);
   if (marks(note, text) && page.prefs.review === 'review' && !page.previewOpen) {
     const span = document.createElement('span');
     span.className = 'active-mark';
@@ -74,12 +76,14 @@ export function backdropAfterEdit() {
   const backdrop = byId("backdrop");
   const text = byId("editor").value;
   if (held === null) {
+    tabsFollowText(text);
     renderPlain(backdrop, text);
     return;
   }
   // Unmarked in place: removing the span would end the editor's typing run.
   for (const span of backdrop.querySelectorAll('.active-mark')) span.className = '';
   const { from, oldTo, newTo } = changedSpan(held, text);
+  tabsFollowEdit(text.slice(from, newTo));
   const nodes = [];
   for (let node = backdrop.firstChild; node; node = node.nextSibling) {
     nodes.push(node.nodeType === Node.TEXT_NODE ? node : node.firstChild);
