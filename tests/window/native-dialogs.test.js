@@ -7,7 +7,7 @@ import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { startHost } from './lib/window-host.js';
+import { findWindow, startHost } from './lib/window-host.js';
 
 const execFileAsync = promisify(execFile);
 
@@ -101,17 +101,22 @@ test('a folder typed into the picker and opened with Enter leaves no GTK critica
   await startCommand('quorvel_choose_folder');
   await openDialog(SELECT_FOLDER);
   const x = (...args) => execFileAsync('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: 30000 });
-  const { stdout } = await x('search', '--onlyvisible', '--name', '^Choose quorvel autosave folder$');
-  await x('windowfocus', '--sync', stdout.trim().split('\n')[0]);
+  await x('windowfocus', '--sync', await findWindow(host.display, '^Choose quorvel autosave folder$'));
   // Enter on a folder typed into the location entry opens that folder.
   const matches = (check) => (d) => d.action === SELECT_FOLDER && check(d);
-  const chooser = async (check) => (await dialogsWhen((list) => list.some(matches(check)))).find(matches(check));
+  let seen = null;
+  const chooser = async (check) => {
+    const list = await dialogsWhen((l) => l.some(matches(check)));
+    seen = JSON.stringify(list);
+    return list.find(matches(check));
+  };
+  // Keys typed before the new location entry is on screen are lost.
   await x('key', 'ctrl+l');
-  assert.ok(await chooser((d) => d.typing !== null), 'the location entry is open');
+  assert.ok(await chooser((d) => d.typing !== null), `the location entry is open: ${seen}`);
   await x('type', '--delay', '20', `${typed}/`);
-  assert.ok(await chooser((d) => d.typing === `${typed}/`), 'the path is typed');
+  assert.ok(await chooser((d) => d.typing === `${typed}/`), `the path is typed: ${seen}`);
   await x('key', 'Return');
-  assert.ok(await chooser((d) => d.selected === typed), 'the typed folder is open');
+  assert.ok(await chooser((d) => d.selected === typed), `the typed folder is open: ${seen}`);
   // The releases of Ctrl+L and of Enter, and a later key, each reach a
   // focus that GTK has not realized yet or no longer.
   await x('key', 'Right');

@@ -241,9 +241,12 @@ void handle(const json& request) {
       char* current = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE
                           ? gtk_file_chooser_get_current_name(chooser) : nullptr;
       char* selected = gtk_file_chooser_get_filename(chooser);
-      // What the writer is typing, when the focus is in a text entry.
+      // What the writer is typing, when the focus is in a text entry on
+      // screen: GTK moves the focus to a new location entry before it is
+      // realized, and the keys typed until then are lost.
       GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(t->data));
-      json typing = focus && GTK_IS_ENTRY(focus) ? json(gtk_entry_get_text(GTK_ENTRY(focus))) : json(nullptr);
+      json typing = focus && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus)
+                        ? json(gtk_entry_get_text(GTK_ENTRY(focus))) : json(nullptr);
       found.push_back({{"selected", selected ? selected : ""},
                        {"typing", typing},
                        {"title", title ? title : ""},

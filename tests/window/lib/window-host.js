@@ -46,15 +46,16 @@ export async function startXvfb() {
 
 const execFileAsync = promisify(execFile);
 
-// The id of the visible window titled "quorvel" on `display`. xdotool's own
-// --sync fails outright when a window vanishes during its tree walk
-// (BadWindow from the short-lived windows GTK makes at start), so ask again.
-export async function findWindow(display) {
+// The id of the visible window titled "quorvel" (or matching `name`) on
+// `display`. xdotool's own --sync fails outright when a window vanishes
+// during its tree walk (BadWindow from the short-lived windows GTK makes at
+// start), so ask again; a window GTK has made is mapped a moment later.
+export async function findWindow(display, name = '^quorvel$') {
   const end = Date.now() + LIMIT_MS;
   let last = '';
   for (;;) {
     try {
-      const { stdout } = await execFileAsync('xdotool', ['search', '--onlyvisible', '--name', '^quorvel$'], {
+      const { stdout } = await execFileAsync('xdotool', ['search', '--onlyvisible', '--name', name], {
         env: { ...process.env, DISPLAY: display },
         timeout: LIMIT_MS,
       });
@@ -63,7 +64,7 @@ export async function findWindow(display) {
     } catch (error) {
       last = String(error.stderr || error.message).trim(); // nothing yet, or the race above
     }
-    if (Date.now() > end) throw new Error(`no window "quorvel" within ${LIMIT_MS} ms${last ? `: ${last}` : ''}`);
+    if (Date.now() > end) throw new Error(`no window ${name} within ${LIMIT_MS} ms${last ? `: ${last}` : ''}`);
     await new Promise((r) => setTimeout(r, 50));
   }
 }
