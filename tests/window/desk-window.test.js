@@ -55,7 +55,7 @@ async function start() {
   await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
 }
 
-const { until, click, type } = pageActions(() => host);
+const { until, click, type, typeInto } = pageActions(() => host);
 const deskOpen = () => host.evaluate("return document.getElementById('editorialDialog').open;");
 const editorValue = () => host.evaluate("return document.querySelector('#editor').value;");
 
@@ -84,8 +84,7 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
   // A note on the selected claim.
   await openDeskOn('claim is bold');
   assert.equal(await host.evaluate("return document.getElementById('deskNotePassage').checked;"), true);
-  await click('#deskNoteText');
-  await type('Needs a source.');
+  await typeInto('#deskNoteText', 'Needs a source.');
   await click('#deskNoteSave');
   await until("!document.getElementById('editorialDialog').open", 'the desk closed after the note');
   let doc = await untilStored((d) => d.editorial && d.editorial.notes.length === 1, 'the note on disk');
@@ -108,8 +107,7 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
   await openDeskOn('The ending stays.', 'alternative');
   await click('#deskAlternativeStart');
   await until("!document.getElementById('deskAlternativeActive').hidden", 'the alternative started');
-  await click('#deskAlternativeText');
-  await type('The ending changes.');
+  await typeInto('#deskAlternativeText', 'The ending changes.');
   await click('#deskAlternativeSave');
   await until("!document.getElementById('deskAlternativeApply').disabled", 'a saved alternative');
   await click('#deskAlternativeApply');
@@ -119,8 +117,7 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
 
   // A checkpoint, a change, and the restore.
   await openDeskOn('opening', 'checkpoints');
-  await click('#deskCheckpointName');
-  await type('Before polishing');
+  await typeInto('#deskCheckpointName', 'Before polishing');
   await click('#deskCheckpointSave');
   await untilStored((d) => d.editorial.checkpoints.length === 1, 'the checkpoint on disk');
   await click('#deskClose');

@@ -78,7 +78,8 @@ test('Ctrl+F opens the find bar through the menu, typing finds, Escape closes it
   await xdotool('key', 'ctrl+f');
   await pageHas("!document.querySelector('#findBar').hidden && document.activeElement.id === 'findInput'", 'an open find bar');
   await xdotool('type', '--delay', '5', 'BOLD');
-  await pageHas("document.querySelector('#findCount').textContent === '1 of 1'", 'the count');
+  // "B" alone has one match too: wait for the search of the whole query.
+  await pageHas("document.querySelector('#findInput').value === 'BOLD' && document.querySelector('#findCount').textContent === '1 of 1' && (() => { const e = document.querySelector('#editor'); return e.selectionEnd - e.selectionStart === 4; })()", 'the count');
   const selected = await host.evaluate("const e = document.querySelector('#editor'); return e.value.slice(e.selectionStart, e.selectionEnd);");
   assert.equal(selected, 'bold');
   await xdotool('key', 'Escape');

@@ -118,6 +118,8 @@ test('A, then B from New, then A again from the list: each file keeps its own te
   await click('#btnNew');
   await pageHas("document.activeElement.id === 'docTitle' && document.querySelector('#editor').value === ''", 'the new article');
   await type('Second');
+  // Keys are taken in after xdotool is done; a click could overtake them.
+  await pageHas("document.querySelector('#docTitle').value === 'Second'", 'the typed title');
   await click('#editor');
   await type('Article B words.');
   const both = JSON.stringify(['Article A words.', 'Article B words.']);
@@ -149,7 +151,8 @@ test('A, then B from New, then A again from the list: each file keeps its own te
 test('search finds B, rename, trash and restore reach its file', async () => {
   await click('#librarySearch');
   await type('SEC');
-  await pageHas("document.querySelectorAll('#libraryList button[data-action=\"open\"]').length === 1", 'one match');
+  // "SE" matches the same one: the list is drawn again for the last key.
+  await pageHas("document.querySelector('#librarySearch').value === 'SEC' && document.querySelectorAll('#libraryList button[data-action=\"open\"]').length === 1", 'one match');
   await host.request('answer-questions', { prompt: 'Renamed B' });
   await openActions('Second');
   await click(actionIn('Second', 'rename'));

@@ -55,6 +55,10 @@ const xdotool = async (...args) => {
 
 const status = () => host.evaluate("return document.getElementById('proofreadingStatus').textContent;");
 
+// The web view takes keys in after xdotool is done: the status line still
+// shows the pass of the text before them until they are all in.
+const typed = (text) => until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `${JSON.stringify(text)} in the editor`);
+
 // Waits for the proofreading of the edit just made, then reads the
 // Proofread reviewer: how many notes and the current one.
 async function proofreadNotes() {
@@ -85,6 +89,7 @@ test('typing "The wrod is here." shows one spelling note proposing "word"', asyn
   await host.evaluate("const e = document.querySelector('#editor'); e.focus(); return true;");
   const typedAt = Date.now();
   await xdotool('type', '--delay', '5', 'The wrod is here.');
+  await typed('The wrod is here.');
   const notes = await proofreadNotes();
   // The cold worker's first answer, for the record (the benchmark measures it).
   console.log(`first proofreading answer ${Date.now() - typedAt} ms after the first key`);
@@ -97,6 +102,7 @@ test('typing "The wrod is here." shows one spelling note proposing "word"', asyn
 test('the English variety and a personal word change the notes, and both are stored with the article', async () => {
   await host.evaluate("document.getElementById('viewWrite').click(); const e = document.querySelector('#editor'); e.focus(); e.select(); return true;");
   await xdotool('type', '--delay', '5', 'The colour of the zorbix is bright.');
+  await typed('The colour of the zorbix is bright.');
   const american = await proofreadNotes();
   assert.deepEqual([american.count, american.excerpt], ['(2)', 'colour']);
 
@@ -120,6 +126,7 @@ test('the English variety and a personal word change the notes, and both are sto
     field.focus();
     return document.activeElement === field;`);
   await xdotool('type', '--delay', '5', 'Zorbix');
+  await until("document.getElementById('personalWords').value === 'Zorbix'", 'the typed word');
   await host.evaluate("document.getElementById('proofreadingStatus').textContent = ''; return true;");
   await xdotool('key', 'Tab');
   const own = await proofreadNotes();

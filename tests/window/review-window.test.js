@@ -104,6 +104,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
     e.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
     return true;`);
   await click('#viewReview');
+  await until("document.body.dataset.review === 'review'", 'the Review view');
   await rendered();
   assert.equal(await position(), '1 / 3');
   assert.equal(await excerpt(), 'was written');

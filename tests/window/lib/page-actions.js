@@ -39,5 +39,14 @@ export function pageActions(host) {
 
   const type = (text) => xdotool('type', '--delay', '5', text);
 
-  return { until, click, type, xdotool };
+  // Clicks the field and types into it, then waits until the field holds
+  // the text: the web view takes keys in after xdotool is done, and a click
+  // that follows may reach the page before them.
+  async function typeInto(selector, text) {
+    await click(selector);
+    await type(text);
+    await until(`document.querySelector(${JSON.stringify(selector)}).value.endsWith(${JSON.stringify(text)})`, `${JSON.stringify(text)} in ${selector}`);
+  }
+
+  return { until, click, type, typeInto, xdotool };
 }
