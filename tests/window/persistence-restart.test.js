@@ -93,16 +93,31 @@ test('typed, killed and started again: the library file, its backups, the text, 
   const file = await untilFile(() => existsSync(articles) && fileOf(), 'article file');
   assert.equal(readJson(join(articles, file)).body, 'Plain words.');
 
-  // Two more saves rotate the earlier versions into the backups.
-  for (const more of [' Second.', ' Third.']) {
-    await typeKeys(more);
-    await until(host, `document.querySelector('#editor').value.endsWith(${JSON.stringify(more)})`, 'typed text');
-    await until(host, "document.querySelector('#statusSave').textContent === 'Saved'", 'save');
-  }
+  // Each further save rotates the earlier versions into the backups. A
+  // save may also start while the keys are still coming (at most 2 s after
+  // the first unsaved change), so a chunk of typing makes one save or more:
+  // the versions of the last look shift down by that many, and each one
+  // in between holds a longer part of what was typed.
   const stem = file.replace(/\.json$/, '');
-  const body = (n) => (readJson(join(articles, `${stem}.backup.${n}.json`)) || {}).body;
-  await untilFile(() => body(1) === 'Plain words. Second.', 'rotated backups');
-  assert.equal(body(2), 'Plain words.');
+  const versions = () => [file, ...[1, 2, 3].map((n) => `${stem}.backup.${n}.json`)].map((name) => readJson(join(articles, name)));
+  let before = versions();
+  for (const more of [' Second.', ' Third.']) {
+    const text = before[0].body + more;
+    await typeKeys(more);
+    await until(host, `document.querySelector('#editor').value === ${JSON.stringify(text)}`, 'typed text');
+    await until(host, "document.querySelector('#statusSave').textContent === 'Saved'", 'save');
+    const now = versions();
+    assert.equal(now[0].body, text);
+    const shift = now.findIndex((doc) => doc && doc.updatedAt === before[0].updatedAt);
+    const saves = shift === -1 ? now.length : shift;
+    assert.ok(saves >= 1, `a save for ${JSON.stringify(more)}`);
+    for (let n = 1; n < saves; n += 1) {
+      const [newer, older] = [now[n - 1].body, now[n].body];
+      assert.ok(newer.startsWith(older) && older.length > before[0].body.length, `save in between ${n}: ${JSON.stringify(now.map((d) => d && d.body))}`);
+    }
+    for (let n = saves; n < now.length; n += 1) assert.deepEqual(now[n], before[n - saves], `backup ${n} after ${saves} save(s)`);
+    before = now;
+  }
   assert.equal(readJson(join(articles, file)).body, 'Plain words. Second. Third.');
 
   // Caret and view go into the workspace memory of "prefs.json".
