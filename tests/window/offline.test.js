@@ -12,7 +12,9 @@ import { promisify } from 'node:util';
 import { findWindow, hostBinary, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
-const LIMIT_MS = 30000;
+// The trace stops every process at each traced call: the traced window runs
+// a few times slower than an untraced one, more so on a loaded machine.
+const LIMIT_MS = 90000;
 
 const home = mkdtempSync(join(tmpdir(), 'quorvel-offline-'));
 const library = join(home, 'library');
@@ -50,10 +52,12 @@ function hasStrace() {
   }
 }
 
+// The first truthy value of the page expression.
 async function until(expression, what) {
   const end = Date.now() + LIMIT_MS;
   for (;;) {
-    if (await host.evaluate(`return Boolean(${expression});`)) return;
+    const value = await host.evaluate(`return (${expression});`);
+    if (value) return value;
     if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
     await new Promise((r) => setTimeout(r, 25));
   }
@@ -88,6 +92,7 @@ test('typing, reviewing and saving in a namespace without a network: no process 
     args: [...namespace.flags, '--', 'strace', '-f', '-qq', '--seccomp-bpf', '-e', 'trace=connect,sendto,sendmsg,sendmmsg',
       '-o', trace, hostBinary(), '--folder', library],
     env,
+    limitMs: LIMIT_MS,
   });
   await host.loaded();
   await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
@@ -99,7 +104,25 @@ test('typing, reviewing and saving in a namespace without a network: no process 
   await run('xdotool', ['type', '--delay', '5', words], options);
   await until(`document.querySelector('#editor').value === ${JSON.stringify(words)}`, 'typed text');
   await host.evaluate("document.querySelector('#viewReview').click(); return true;");
-  await until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && document.querySelectorAll('#issues .note-excerpt').length > 0", 'a review with notes');
+  // Traced, the checker's first answer may pass its 20 s limit and the
+  // review says it is unavailable until the next edit: edit again, as the
+  // review asks (a space typed and taken back).
+  const review = `(() => {
+    const area = document.getElementById('issues');
+    if (area.getAttribute('aria-busy') !== 'false') return '';
+    if (area.querySelectorAll('.note-excerpt').length > 0) return 'notes';
+    return area.textContent.startsWith('Review is unavailable.') ? area.textContent : '';
+  })()`;
+  for (let attempt = 1; ; attempt += 1) {
+    const shown = await until(review, 'a review');
+    if (shown === 'notes') break;
+    assert.ok(attempt < 3, `attempt ${attempt}: ${shown}`);
+    await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
+    for (const [key, text] of [['space', `${words} `], ['BackSpace', words]]) {
+      await run('xdotool', ['key', key], options);
+      await until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `the ${key}`);
+    }
+  }
   await until("document.querySelector('#statusSave').textContent === 'Saved'", 'a save');
   assert.equal(storedBody(), words);
 

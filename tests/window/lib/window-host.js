@@ -80,8 +80,9 @@ export function tempHome() {
 }
 
 // The host process with its protocol. `events` holds every event line so far.
-// `prepare(home)` may fill the temporary home before the process starts.
-export async function startHost({ args = [], env = {}, binary = hostBinary(), prepare = null } = {}) {
+// `prepare(home)` may fill the temporary home before the process starts;
+// `limitMs` is the bound of its waits (a traced host runs slower).
+export async function startHost({ args = [], env = {}, binary = hostBinary(), prepare = null, limitMs = LIMIT_MS } = {}) {
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the project first`);
   const xvfb = await startXvfb();
   const home = tempHome();
@@ -119,7 +120,7 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
   const bounded = (promise, what) => {
     let timer;
     const limit = new Promise((_, reject) => {
-      timer = setTimeout(() => reject(new Error(`no ${what} within ${LIMIT_MS} ms; stderr:\n${stderr}`)), LIMIT_MS);
+      timer = setTimeout(() => reject(new Error(`no ${what} within ${limitMs} ms; stderr:\n${stderr}`)), limitMs);
     });
     return Promise.race([promise, limit, ended.then((e) => { throw new Error(`host ended (${e.code ?? e.signal}) before ${what}; stderr:\n${stderr}`); })]).finally(() => clearTimeout(timer));
   };
@@ -154,11 +155,11 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
     evaluate(script) { return host.request('eval', { script }); },
     // Polls a page expression until it is truthy, bounded; answers its value.
     async until(expression, what = expression) {
-      const end = Date.now() + LIMIT_MS;
+      const end = Date.now() + limitMs;
       for (;;) {
         const value = await host.evaluate(`return (${expression});`);
         if (value) return value;
-        if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+        if (Date.now() > end) throw new Error(`no ${what} within ${limitMs} ms`);
         await new Promise((r) => setTimeout(r, 25));
       }
     },
