@@ -43,6 +43,10 @@ const setText = (page, text) => page.evaluate((t) => {
   editor.dispatchEvent(new Event('input'));
 }, text);
 const countIs = (page, text) => page.waitForFunction((t) => document.getElementById('findCount').textContent === t, text);
+// The search runs a moment after the last key, and a first letter alone may
+// show the same count: wait for the search of the whole query.
+const searched = (page, query, count) => page.waitForFunction(([q, t]) => window.__quorvel.find.query === q
+  && document.getElementById('findCount').textContent === t, [query, count]);
 
 describe('find bar', () => {
   test('Ctrl+F seeds from the selection and steps with Enter and Shift+Enter; Escape closes and keeps the text', async () => {
@@ -79,7 +83,7 @@ describe('find bar', () => {
     const page = await open('ab '.repeat(1500));
     await page.keyboard.press('Control+f');
     await page.keyboard.type('AB');
-    await countIs(page, '1 of 1000+');
+    await searched(page, 'AB', '1 of 1000+');
     await page.keyboard.press('Shift+Enter');
     assert.deepEqual([(await bar(page)).count, (await bar(page)).selection], ['1000 of 1000+', [2997, 2999]]);
     // The editor scrolls to the match and back.
@@ -100,7 +104,7 @@ describe('find bar', () => {
     const page = await open('alpha beta');
     await page.keyboard.press('Control+f');
     await page.keyboard.type('gamma');
-    await countIs(page, 'No matches');
+    await searched(page, 'gamma', 'No matches');
     await setText(page, 'alpha beta gamma');
     // Counted again, nothing shown yet; Enter shows the match.
     await countIs(page, '0 of 1');
