@@ -140,7 +140,9 @@ describe('close handshake (host mode)', () => {
 
 describe('clearing local data', () => {
   test('host: a complete report puts a fresh article in place and the close then writes no preferences', async () => {
-    const page = await hostPage({ quorvel_clear: { value: complete } });
+    // No folder is configured after the clear: the host's retry names the one it resolves now.
+    const page = await hostPage({ quorvel_clear: { value: complete }, quorvel_library_retry: { value: { articles: [], location: '/default', recovered: [] } } });
+    assert.equal(await text(page, '#saveLocation'), 'Saved in: /lib');
     // Cleared from the Read view, under the Essay profile.
     await page.locator('#viewPreview').click();
     await page.click('#moreMenu > summary');
@@ -155,6 +157,7 @@ describe('clearing local data', () => {
     await page.locator('#clearConfirm').click();
     await page.waitForFunction(() => document.querySelector('#clearStatus').textContent === 'Local data cleared.');
     assert.equal(await text(page, '#statusSave'), 'Local data cleared');
+    assert.equal(await text(page, '#saveLocation'), 'Saved in: /default');
     assert.equal(await page.locator('#editor').inputValue(), '');
     assert.equal(await page.locator('#readingPreview').isHidden(), true, 'the cleared article is no longer shown');
     assert.equal(await page.locator('#profileSel').inputValue(), 'essay');
@@ -207,6 +210,9 @@ describe('clearing local data', () => {
       await page.waitForFunction((t) => document.querySelector('#clearStatus').textContent === t, expected);
       assert.equal(await page.locator('#editor').inputValue(), 'Alpha.');
       assert.equal(await page.locator('#clearStatus').getAttribute('aria-busy'), 'false');
+      // The library stays configured where it was.
+      assert.equal(await text(page, '#saveLocation'), 'Saved in: /lib');
+      assert.equal((await invokedCommands(page)).includes('quorvel_library_retry'), false);
       // Unsaved again: the close stores the article before it agrees.
       await requestClose(page);
       await waitCommand(page, 'quorvel_close');

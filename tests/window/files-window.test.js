@@ -130,6 +130,10 @@ test('copy, export, print, then back up, clear and restore the library with noth
   await click('clearConfirm');
   await until("document.querySelector('#clearStatus').textContent === 'Local data cleared.'", 'clearing');
   assert.equal(articleFiles(home).size, 0);
+  // No folder is configured any more: what comes next goes to the default folder, and the page says so.
+  assert.equal(existsSync(join(home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt')), false);
+  const defaultLibrary = join(home, 'data', 'app.quorvel.writer', 'quorvel');
+  assert.equal(await textOf('saveLocation'), `Saved in: ${defaultLibrary}`);
 
   // Restore through the page's file chooser into the empty library.
   await host.request('answer-file-chooser', { paths: [backupPath] });
@@ -142,7 +146,7 @@ test('copy, export, print, then back up, clear and restore the library with noth
   await until("document.querySelector('#importStatus').textContent.startsWith('Import complete.')", 'restore');
   assert.equal(await textOf('importStatus'), 'Import complete. 3 articles imported; 0 skipped. Current preferences retained.');
   const restored = await pollUntil(() => {
-    const files = articleFiles(join(home, 'data'));
+    const files = articleFiles(join(defaultLibrary, 'articles'));
     return files.size === 3 && files;
   }, 'restored article files');
   // The restore's own check gives a record without old dismissal keys an empty list of them.

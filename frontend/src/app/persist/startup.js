@@ -51,7 +51,7 @@ export function startupStep(step) {
   }
 }
 
-function showLocation(location) {
+export function showLocation(location) {
   const line = document.getElementById(LOCATION_ID);
   if (line) line.textContent = location ? STARTUP_TEXTS.savedIn + location : STARTUP_TEXTS.savedHere;
 }

@@ -30,7 +30,9 @@ export function incompleteClearText(report) {
 // setSaveState), setWorkspaceBusy(busy), status ({ show(text, busy), busy(on) }: the
 // clear status line, focused when the Settings dialog is open),
 // confirmation ({ isOpen(), close() }), startFresh() (an empty library and a
-// fresh article in the page), resetProofreader(), raiseRestoreRevision().
+// fresh article in the page), resetProofreader(), raiseRestoreRevision(),
+// showLibraryLocation() (async; the location line after a complete clear,
+// which leaves no folder configured).
 export function createClearData(deps) {
   const { page, persistence, setWorkspaceBusy, status, confirmation } = deps;
 
@@ -52,6 +54,7 @@ export function createClearData(deps) {
     deps.resetProofreader();
     deps.startFresh();
     page.localDataCleared = true;
+    await deps.showLibraryLocation();
     status.show(CLEAR_TEXTS.cleared, false);
     persistence.setSaveState(CLEAR_TEXTS.clearedState);
   }

@@ -235,6 +235,7 @@ describe('clearing local data', () => {
       const s = setup({ script: { clearAll: o.reply } });
       const shown = [];
       let fresh = false;
+      let located = 0;
       s.confirmation.open = true;
       const clear = createClearData({
         page: s.page,
@@ -245,6 +246,7 @@ describe('clearing local data', () => {
         startFresh: () => { fresh = true; s.page.dirty = false; },
         resetProofreader: () => {},
         raiseRestoreRevision: () => {},
+        showLibraryLocation: async () => { located += 1; },
       });
       s.type(' queued');
       s.persistence.store.save();
@@ -253,6 +255,7 @@ describe('clearing local data', () => {
       assert.deepEqual(shown, ['busy', CLEAR_TEXTS.clearing, o.status, 'idle']);
       assert.equal(s.page.dirty, o.dirty);
       assert.equal(fresh, o.fresh);
+      assert.equal(located, o.fresh ? 1 : 0, 'only a complete clear names the next folder');
       assert.equal(s.page.localDataCleared, o.fresh);
       assert.equal(s.page.clearing || s.page.transitioning, false);
     }

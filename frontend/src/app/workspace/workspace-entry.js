@@ -8,6 +8,7 @@ import { raiseRestoreRevision } from '../files/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { editorialDesk } from '../desk/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
+import { showLocation } from '../persist/startup.js';
 import { page, shell } from '../page-state.js';
 import { rememberWorkspace } from '../persist/workspace-memory.js';
 import { runAnalysis } from '../review/analysis.js';
@@ -76,6 +77,21 @@ function startFresh() {
   runAnalysis();
 }
 
+// The cleared folder is no longer the library: the next save goes where the
+// host resolves it now, and its answer to a retry names that folder.
+async function showLibraryLocation() {
+  const adapter = shell();
+  if (!adapter) return;
+  let location = null;
+  try {
+    const answer = await adapter.retryLibrary();
+    if (answer && typeof answer.location === 'string') location = answer.location;
+  } catch {
+    // Not known: the line says where without naming a folder.
+  }
+  showLocation(location);
+}
+
 function resetProofreader() {
   const proofreader = globalThis.QuorvelProofreader;
   if (proofreader && typeof proofreader.reset === 'function') proofreader.reset();
@@ -104,6 +120,7 @@ const clearAllLocalData = createClearData({
   startFresh,
   resetProofreader,
   raiseRestoreRevision,
+  showLibraryLocation,
 });
 
 const setPrivateSession = createPrivateSwitch({
