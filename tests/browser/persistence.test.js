@@ -129,6 +129,31 @@ describe('host mode', () => {
     await page.close();
   });
 
+  test('a save answered after the writer typed again does not say "Saved" until the newer text is stored', async () => {
+    const page = await hostPage({
+      quorvel_load: { value: startState() },
+      quorvel_library_load: { value: { articles: [article('article-a', 'Alpha.', '2026-03-01')], recovered: [] } },
+      quorvel_library_save: [{ hold: 'first' }, { hold: 'second' }],
+    });
+    await typeInto(page, ' One');
+    await waitSaveState(page, 'Saving…');
+    await page.keyboard.type(' two');
+    await page.waitForFunction(() => document.querySelector('#editor').value === 'Alpha. One two');
+    // The first answer comes while " two" waits for its own save (or is in it).
+    const line = await page.evaluate(async () => {
+      window.__shellDouble.settle('first', { value: { preferencesSaved: true, preferencesError: null } });
+      await new Promise((r) => setTimeout(r, 0));
+      return document.querySelector('#statusSave').textContent;
+    });
+    assert.ok(['Editing…', 'Saving…'].includes(line), line);
+    await page.waitForFunction(() => window.__shellDouble.calls.filter((c) => c.command === 'quorvel_library_save').length === 2);
+    assert.equal(await saveState(page), 'Saving…');
+    await page.evaluate(() => window.__shellDouble.settle('second', { value: { preferencesSaved: true, preferencesError: null } }));
+    await waitSaveState(page, 'Saved');
+    assert.deepEqual((await calls(page, 'quorvel_library_save')).map((s) => s.doc.body), ['Alpha. One', 'Alpha. One two']);
+    await page.close();
+  });
+
   test('a failed save shows the banner with its reason and keeps writes allowed', async () => {
     const page = await hostPage({
       quorvel_load: { value: startState() },
