@@ -94,7 +94,11 @@ const position = () => host.evaluate("return document.getElementById('issuePosit
 // A click is taken by the web process after xdotool is done: wait for its effect.
 const positionIs = (text) => until(`document.getElementById('issuePosition').textContent === ${JSON.stringify(text)}`, `note ${text}`);
 const excerpt = () => host.evaluate("return document.querySelector('#issues .note-excerpt')?.textContent ?? null;");
-const rendered = () => until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && !document.getElementById('allNotes').disabled", 'a rendered review');
+const rendered = () => until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && !document.getElementById('allNotes').disabled", 'a rendered review')
+  .catch(async (error) => {
+    const shown = await host.evaluate("return [document.getElementById('issues').getAttribute('aria-busy'), document.getElementById('issues').textContent.slice(0, 200), document.getElementById('proofreadingStatus').textContent, document.body.dataset.review];");
+    throw new Error(`${error.message}: ${JSON.stringify(shown)}`);
+  });
 
 test('arrows, Apply change and one undo, a kept note across a restart, and the grade in the details', async () => {
   await start();
