@@ -50,11 +50,6 @@ Result<std::string> check_article_header(const json& document) {
 
 namespace {
 
-struct StoredArticle {
-  json document;
-  std::string bytes;  // the file as read, for the newest backup
-};
-
 // The document in `bytes`, or why it is not a usable article.
 Result<json> parse_article(const std::string& bytes) {
   if (!is_valid_utf8(bytes)) return Failure{"Not valid UTF-8 text", EILSEQ};
@@ -107,12 +102,12 @@ Result<std::vector<std::string>> rotated_backups(const fs::path& articles, const
 // rename leaves the article at its previous version and every backup
 // holding a whole version, none lost but the oldest.
 Status write_with_backups(const fs::path& articles, const std::string& id, std::string_view new_bytes,
-                          const std::optional<StoredArticle>& stored, SystemCalls& sys) {
+                          const std::optional<std::string>& stored, SystemCalls& sys) {
   StagedWrites staged(articles, sys);
   if (Status s = staged.stage(article_file_path(articles, id), new_bytes); !s) return s;
   if (stored) {  // an unusable current file never becomes a backup
     std::vector<std::optional<std::string>> existing;
-    Result<std::vector<std::string>> backups = rotated_backups(articles, id, stored->bytes, existing, sys);
+    Result<std::vector<std::string>> backups = rotated_backups(articles, id, *stored, existing, sys);
     if (!backups) return backups.failure();
     for (int n = static_cast<int>(backups->size()); n >= 1; --n) {
       const std::string& bytes = (*backups)[static_cast<std::size_t>(n - 1)];
@@ -135,7 +130,7 @@ std::optional<json> read_article_file(const fs::path& path, SystemCalls& sys) {
   return std::move(document).value();
 }
 
-Status save_article(const fs::path& library, const json& document, SystemCalls& sys) {
+Status save_article(const fs::path& library, const json& document, SystemCalls& sys, WrittenVersion* written) {
   Result<std::string> id = check_article_header(document);
   if (!id) return id.failure();
   if (ValidationError error = validate_article_data(document)) return fail(*error);
@@ -144,23 +139,31 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
   if (Status s = ensure_child_dir(library, kArticlesFolderName, sys); !s) return s;
 
   const fs::path articles = articles_folder(library);
+  const fs::path current_path = article_file_path(articles, *id);
   // A current file that exists but cannot be read is neither replaced nor
   // left out of the backups: the save fails with the system's reason. Only
   // a file that was read and is no usable article is replaced unrotated.
-  Result<std::string> current = read_regular_file(article_file_path(articles, *id), sys);
+  Result<std::string> current = read_regular_file(current_path, sys);
   if (!current && current.os_error() != ENOENT) return current.failure();
-  std::optional<StoredArticle> stored;
+  std::optional<std::string> stored;  // the usable current file: the newest backup
   if (current) {
-    if (Result<json> parsed = parse_article(*current)) {
-      stored = StoredArticle{std::move(parsed).value(), std::move(current).value()};
+    if (written != nullptr && written->holds(current_path, *current)) {
+      stored = std::move(current).value();
+    } else if (Result<json> parsed = parse_article(*current)) {
+      if (ValidationError error = validate_article_data(*parsed)) {
+        return fail(*error + std::string(kPreservedOriginalAdvice));
+      }
+      stored = std::move(current).value();
     }
   }
-  if (stored) {
-    if (ValidationError error = validate_article_data(stored->document)) {
-      return fail(*error + std::string(kPreservedOriginalAdvice));
-    }
+  std::string bytes = dump_pretty(document);
+  Status saved = write_with_backups(articles, *id, bytes, stored, sys);
+  if (written != nullptr) {
+    // After a failure the file may hold either version: remember neither.
+    if (saved) written->remember(current_path, std::move(bytes));
+    else written->forget();
   }
-  return write_with_backups(articles, *id, dump_pretty(document), stored, sys);
+  return saved;
 }
 
 Result<LibraryContents> load_library(const fs::path& library, SystemCalls& sys) {

@@ -42,6 +42,32 @@ Result<std::string> check_article_header(const json& document);
 // check_article_header; nothing otherwise, whatever the reason.
 std::optional<json> read_article_file(const std::filesystem::path& path, SystemCalls& sys = real_system_calls());
 
+// The bytes this process last wrote to one article file. A current file
+// that still holds exactly them was validated before it was written, so the
+// next save need not parse and check it again (the bulk of a save's work on
+// a long article). Used under the storage lock only.
+class WrittenVersion {
+ public:
+  bool holds(const std::filesystem::path& path, std::string_view bytes) const {
+    return known_ && path == path_ && bytes == bytes_;
+  }
+  void remember(std::filesystem::path path, std::string bytes) {
+    path_ = std::move(path);
+    bytes_ = std::move(bytes);
+    known_ = true;
+  }
+  void forget() {
+    known_ = false;
+    path_.clear();
+    std::string().swap(bytes_);
+  }
+
+ private:
+  bool known_ = false;
+  std::filesystem::path path_;
+  std::string bytes_;
+};
+
 // Validates the article and writes it, keeping the previous versions as
 // backups. A current file that exists but cannot be read fails the save with
 // the system's text; a backup slot that is a link is replaced, its target
@@ -51,9 +77,11 @@ std::optional<json> read_article_file(const std::filesystem::path& path, SystemC
 // (a full disk) leaves the article and its backups as they were; a failed
 // rename leaves each file holding a whole version. A version equal to the
 // next newer one is not shifted down, so interrupted or unchanged saves
-// never turn the backups into copies of one version.
+// never turn the backups into copies of one version. With `written`, a
+// current file holding what it remembers is taken as checked, and it then
+// remembers what this save wrote (or nothing, after a failure).
 Status save_article(const std::filesystem::path& library, const json& document,
-                    SystemCalls& sys = real_system_calls());
+                    SystemCalls& sys = real_system_calls(), WrittenVersion* written = nullptr);
 
 struct LibraryContents {
   std::vector<json> articles;          // every stored article, ascending byte order of ids

@@ -14,6 +14,11 @@ StorageLock& storage_lock() {
   return lock;
 }
 
+WrittenVersion& written_version() {
+  static WrittenVersion written;
+  return written;
+}
+
 namespace {
 
 Status write_preferences(const fs::path& library, const json& prefs, SystemCalls& sys) {
@@ -78,7 +83,7 @@ ordered_json quorvel_library_save(const StoreContext& ctx, const json& doc, cons
     if (!root) return root.failure();
     Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
     if (!held) return held.failure();
-    if (Status saved = save_article(*root, doc, ctx.sys); !saved) return saved.failure();
+    if (Status saved = save_article(*root, doc, ctx.sys, ctx.written); !saved) return saved.failure();
     Status prefs_saved = write_preferences(*root, prefs, ctx.sys);
     ordered_json reply = ordered_json::object();
     reply["preferencesSaved"] = prefs_saved.ok();

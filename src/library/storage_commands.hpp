@@ -25,6 +25,7 @@
 #include <string_view>
 #include <utility>
 
+#include "library/article_files.hpp"
 #include "library/json_io.hpp"
 #include "library/location.hpp"
 #include "library/result.hpp"
@@ -88,13 +89,18 @@ StorageLock& storage_lock();
 // in the library. Tests pass their own lock and seam.
 struct StoreContext {
   StoreContext(const PathResolver& folders_in,  // NOLINT: implicit on purpose
-               StorageLock& lock_in = storage_lock(), SystemCalls& sys_in = real_system_calls())
-      : folders(folders_in), lock(lock_in), sys(sys_in) {}
+               StorageLock& lock_in = storage_lock(), SystemCalls& sys_in = real_system_calls(),
+               WrittenVersion* written_in = nullptr)
+      : folders(folders_in), lock(lock_in), sys(sys_in), written(written_in) {}
 
   const PathResolver& folders;
   StorageLock& lock;
   SystemCalls& sys;
+  WrittenVersion* written;  // what the last save wrote, kept across commands; may be null
 };
+
+// The process's memory of its last article write, guarded by storage_lock().
+WrittenVersion& written_version();
 
 // StartupState {doc, prefs, recovered, needs_folder, location}; no lock.
 ordered_json quorvel_load(const StoreContext& ctx);

@@ -205,6 +205,8 @@ ordered_json clear_report_json(const ClearReport& report) {
 
 ordered_json quorvel_clear(const StoreContext& ctx) {
   return ctx.lock.run([&]() -> Result<ordered_json> {
+    // Cleared writing is not kept in memory either.
+    if (ctx.written != nullptr) ctx.written->forget();
     Result<ClearReport> report = clear_all_data(ctx.folders, ctx.sys);
     if (!report) return report.failure();
     return clear_report_json(*report);

@@ -207,6 +207,49 @@ TEST(SaveArticle, AFaultAtAnyCallKeepsTheLastOrPreviousVersionWhole) {
   EXPECT_GT(last_call, 20);  // the loop really walked every call of a save
 }
 
+// The memory of the last write only spares re-reading what this process
+// wrote: the files come out byte for byte as without it, a file someone else
+// changed is checked again, and after a failed save it never vouches for a
+// file that is not a valid article.
+TEST(SaveArticle, TheRememberedWriteChangesNoOutcome) {
+  const std::vector<std::string> bodies = {"v1", "v2", "v3", "v3", "v4"};
+  TempFolder plain, remembered;
+  WrittenVersion written;
+  for (const std::string& body : bodies) {
+    ASSERT_TRUE(save_article(plain.path(), article("a", body)).ok());
+    ASSERT_TRUE(save_article(remembered.path(), article("a", body), real_system_calls(), &written).ok());
+    EXPECT_TRUE(written.holds(file_of(remembered.path(), "a"), read_bytes(file_of(remembered.path(), "a"))));
+  }
+  for (int n = 0; n <= 3; ++n) {
+    EXPECT_EQ(read_bytes(file_of(remembered.path(), "a", n)), read_bytes(file_of(plain.path(), "a", n))) << n;
+  }
+
+  const std::string invalid = dump_pretty(invalid_stored_article("a"));
+  write_bytes(file_of(remembered.path(), "a"), invalid);
+  Status refused = save_article(remembered.path(), article("a", "v5"), real_system_calls(), &written);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.error().ends_with(kPreservedOriginalAdvice)) << refused.error();
+  EXPECT_EQ(read_bytes(file_of(remembered.path(), "a")), invalid);
+
+  for (int fail_at = 0;; ++fail_at) {
+    SCOPED_TRACE("failing call " + std::to_string(fail_at));
+    TempFolder lib;
+    WrittenVersion memory;
+    for (const std::string& body : bodies) {
+      ASSERT_TRUE(save_article(lib.path(), article("a", body), real_system_calls(), &memory).ok());
+    }
+    FaultAtCall sys(fail_at);
+    const bool saved = save_article(lib.path(), article("a", "v5"), sys, &memory).ok();
+    if (!sys.fired()) break;
+    const std::string current = read_bytes(file_of(lib.path(), "a"));
+    if (!saved && memory.holds(file_of(lib.path(), "a"), current)) {
+      std::optional<json> doc = read_article_file(file_of(lib.path(), "a"));
+      ASSERT_TRUE(doc.has_value());
+      EXPECT_FALSE(validate_article_data(*doc).has_value());
+    }
+  }
+}
+
 // A temporary file's name without its random part: "a.0123456789abcdef.tmp" -> "a.*.tmp".
 std::string shown_name(const char* path) {
   std::string name = fs::path(path).filename().string();

@@ -88,13 +88,26 @@ int main() {
 
   const fs::path save_library = root / "save";
   fs::create_directories(save_library);
-  int version = 0;
+  // The versions are made before the clock starts: only the saves are timed.
+  constexpr int kSaveRuns = 15;
+  std::vector<json> versions;
+  for (int i = 0; i < 4 + 2 * kSaveRuns; ++i) versions.push_back(article("long", 20000, i + 1));
+  std::size_t next = 0;
+  // As the window saves: the current file is what this process wrote last.
+  quorvel::WrittenVersion written;
   auto save_once = [&] {
-    if (!quorvel::save_article(save_library, article("long", 20000, ++version))) std::abort();
+    if (!quorvel::save_article(save_library, versions.at(next++), quorvel::real_system_calls(), &written)) {
+      std::abort();
+    }
+  };
+  // As after another process wrote the file: it is read and checked again.
+  auto save_unknown = [&] {
+    if (!quorvel::save_article(save_library, versions.at(next++))) std::abort();
   };
   for (int i = 0; i < 4; ++i) save_once();  // the article and its three backups exist
-  const double save = median_ms(15, save_once);
-  const std::string saved_bytes = quorvel::dump_pretty(article("long", 20000, version));
+  const double save = median_ms(kSaveRuns, save_once);
+  const double save_checked = median_ms(kSaveRuns, save_unknown);
+  const std::string saved_bytes = quorvel::dump_pretty(versions.back());
   const fs::path plain = root / "plain";
   fs::create_directories(plain);
   const double floor = median_ms(15, [&] {
@@ -124,6 +137,8 @@ int main() {
   std::printf("%-58s %8.2f ms\n", "save one 20,000-word article, rotating 3 backups", save);
   std::printf("%-58s %8.2f ms\n", "  floor: four plain write+fsync of the same bytes", floor);
   std::printf("%-58s %8.2f x\n", "  save against the floor (goal: at most 2)", save / floor);
+  std::printf("%-58s %8.2f ms\n", "the same when another process wrote the current file", save_checked);
+  std::printf("%-58s %8.2f x\n", "  against the floor", save_checked / floor);
   std::printf("%-58s %8.2f ms\n", "load a library of 1,000 articles (800 words each)", load);
   std::printf("%-58s %8.2f ms\n", "load the same, every article from its first backup", recover);
 
