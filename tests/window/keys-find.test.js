@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost } from './lib/window-host.js';
+import { findWindow, startHost, untilTrue } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -22,17 +22,7 @@ let window = null;
 
 const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
 
-async function until(check, what) {
-  const end = Date.now() + LIMIT_MS;
-  let last;
-  for (;;) {
-    last = await check();
-    if (last === true) return;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms (last: ${JSON.stringify(last)})`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-const pageHas = (expression, what) => until(() => host.evaluate(`return Boolean(${expression});`), what);
+const pageHas = (expression, what) => untilTrue(() => host.evaluate(`return Boolean(${expression});`), what);
 
 function storedBody() {
   const articles = join(library, 'articles');
@@ -43,7 +33,7 @@ function storedBody() {
 // The editor shows the text and the article file holds it.
 async function shownAndStored(text, what) {
   await pageHas(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `${what} in the editor`);
-  await until(() => storedBody() === text, `${what} on disk`);
+  await untilTrue(() => storedBody() === text, `${what} on disk`);
 }
 
 before(async () => {

@@ -10,7 +10,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost } from './lib/window-host.js';
+import { findWindow, startHost, untilTrue } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -39,17 +39,7 @@ after(async () => {
 
 const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
 
-async function until(check, what) {
-  const end = Date.now() + LIMIT_MS;
-  let last;
-  for (;;) {
-    last = await check();
-    if (last === true) return;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms (last: ${JSON.stringify(last)})`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-const pageHas = (expression, what) => until(() => host.evaluate(`return Boolean(${expression});`), what);
+const pageHas = (expression, what) => untilTrue(() => host.evaluate(`return Boolean(${expression});`), what);
 
 // Every stored article, by id, as its file holds it.
 function storedArticles() {
@@ -111,7 +101,7 @@ test('A, then B from New, then A again from the list: each file keeps its own te
   await start();
   await click('#editor');
   await type('Article A words.');
-  await until(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words.']) || bodies(), 'A on disk');
+  await untilTrue(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words.']) || bodies(), 'A on disk');
 
   await click('#moreMenu > summary');
   await pageHas("document.querySelector('#moreMenu').open", 'the open More menu');
@@ -123,19 +113,19 @@ test('A, then B from New, then A again from the list: each file keeps its own te
   await click('#editor');
   await type('Article B words.');
   const both = JSON.stringify(['Article A words.', 'Article B words.']);
-  await until(() => JSON.stringify(bodies()) === both || bodies(), 'B on disk beside A');
+  await untilTrue(() => JSON.stringify(bodies()) === both || bodies(), 'B on disk beside A');
   const titles = () => Object.values(storedArticles()).map((doc) => doc.title).sort();
-  await until(() => JSON.stringify(titles()) === JSON.stringify(['', 'Second']) || titles(), "B's title on disk");
+  await untilTrue(() => JSON.stringify(titles()) === JSON.stringify(['', 'Second']) || titles(), "B's title on disk");
 
   await openArticles();
   await click(open('Untitled'));
-  await until(async () => {
+  await untilTrue(async () => {
     const seen = await host.evaluate("return [document.querySelector('#editor').value, document.activeElement.id, document.querySelector('#workspaceDialog').open, document.querySelector('#leaveDialog').open, document.querySelector('#statusSave').textContent];");
     return (seen[0] === 'Article A words.' && seen[1] === 'editor') || seen;
   }, 'A back in the editor');
   await xdotool('key', 'ctrl+End');
   await type(' More for A.');
-  await until(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words. More for A.', 'Article B words.']) || bodies(),
+  await untilTrue(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words. More for A.', 'Article B words.']) || bodies(),
     'the two files after switching back');
 
   host.child.kill('SIGKILL');
@@ -157,21 +147,21 @@ test('search finds B, rename, trash and restore reach its file', async () => {
   await openActions('Second');
   await click(actionIn('Second', 'rename'));
   const b = () => Object.values(storedArticles()).find((doc) => doc.body === 'Article B words.');
-  await until(() => b().title === 'Renamed B' || b().title, 'the new title on disk');
+  await untilTrue(() => b().title === 'Renamed B' || b().title, 'the new title on disk');
   // The search still reads "SEC": the renamed article no longer matches.
   await pageHas("document.querySelector('#libraryList').textContent === 'No matching articles. Create one to start writing.'", 'the list after renaming');
   await host.evaluate("const s = document.querySelector('#librarySearch'); s.value = ''; s.dispatchEvent(new Event('input')); return true;");
 
   await openActions('Renamed B');
   await click(actionIn('Renamed B', 'trash'));
-  await until(() => typeof b().trashedAt === 'string' || b().trashedAt, 'the trash time on disk');
+  await untilTrue(() => typeof b().trashedAt === 'string' || b().trashedAt, 'the trash time on disk');
   await pageHas("document.activeElement.id === 'libraryTrash'", 'focus on Show trash');
   assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'Article A words. More for A.');
   await xdotool('key', 'space');
   await pageHas(`document.querySelector(${JSON.stringify(open('Renamed B'))})`, 'the trash view');
   await openActions('Renamed B');
   await click(actionIn('Renamed B', 'restore'));
-  await until(() => b().trashedAt === null || b().trashedAt, 'the restored article on disk');
+  await untilTrue(() => b().trashedAt === null || b().trashedAt, 'the restored article on disk');
   // The file is written before the host answers the save; the status follows the answer.
   await pageHas("document.querySelector('#libraryStatus').textContent === 'Article restored.'", 'the restored status');
 });

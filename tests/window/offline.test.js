@@ -52,16 +52,8 @@ function hasStrace() {
   }
 }
 
-// The first truthy value of the page expression.
-async function until(expression, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const value = await host.evaluate(`return (${expression});`);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+// The first truthy value of the page expression, within the host's bound.
+const until = (expression, what) => host.until(expression, what);
 
 function storedBody() {
   const articles = join(library, 'articles');

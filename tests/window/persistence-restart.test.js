@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost } from './lib/window-host.js';
+import { findWindow, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -35,26 +35,6 @@ after(async () => {
   rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
 });
 
-// Polls a page expression until it is truthy; bounded.
-async function until(host, expression, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const value = await host.evaluate(`return (${expression});`);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
-async function untilFile(check, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const value = check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
 
 const readJson = (path) => {
   try {
@@ -68,7 +48,7 @@ async function start() {
   // The first start asks for a folder; the scripted dialog answers the library.
   const started = await startHost({ args: ['--folder', library], env });
   await started.loaded();
-  await until(started, "!document.querySelector('#editor').disabled", 'start-up');
+  await started.until("!document.querySelector('#editor').disabled", 'start-up');
   return started;
 }
 
@@ -86,11 +66,11 @@ async function typeKeys(text, delayMs = 20) {
 test('typed, killed and started again: the library file, its backups, the text, caret and view', async () => {
   host = await start();
   await typeKeys('Plain words.');
-  await until(host, "document.querySelector('#editor').value === 'Plain words.'", 'typed text');
-  await until(host, "document.querySelector('#statusSave').textContent === 'Saved'", 'first save');
+  await host.until("document.querySelector('#editor').value === 'Plain words.'", 'typed text');
+  await host.until("document.querySelector('#statusSave').textContent === 'Saved'", 'first save');
   const articles = join(library, 'articles');
   const fileOf = () => readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
-  const file = await untilFile(() => existsSync(articles) && fileOf(), 'article file');
+  const file = await pollUntil(() => existsSync(articles) && fileOf(), 'article file');
   assert.equal(readJson(join(articles, file)).body, 'Plain words.');
 
   // Each further save rotates the earlier versions into the backups. A
@@ -104,8 +84,8 @@ test('typed, killed and started again: the library file, its backups, the text, 
   for (const more of [' Second.', ' Third.']) {
     const text = before[0].body + more;
     await typeKeys(more);
-    await until(host, `document.querySelector('#editor').value === ${JSON.stringify(text)}`, 'typed text');
-    await until(host, "document.querySelector('#statusSave').textContent === 'Saved'", 'save');
+    await host.until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, 'typed text');
+    await host.until("document.querySelector('#statusSave').textContent === 'Saved'", 'save');
     const now = versions();
     assert.equal(now[0].body, text);
     const shift = now.findIndex((doc) => doc && doc.updatedAt === before[0].updatedAt);
@@ -122,7 +102,7 @@ test('typed, killed and started again: the library file, its backups, the text, 
 
   // Caret and view go into the workspace memory of "prefs.json".
   await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(6, 6); e.dispatchEvent(new Event('select')); document.querySelector('#viewReview').click(); return true;");
-  await untilFile(() => {
+  await pollUntil(() => {
     const prefs = readJson(join(library, 'prefs.json'));
     const entry = prefs && prefs.workspace && prefs.workspace.positions[stem];
     return entry && entry.start === 6 && entry.review === 'review' && prefs.workspace.activeId === stem;

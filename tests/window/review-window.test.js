@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost } from './lib/window-host.js';
+import { findWindow, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -35,25 +35,7 @@ after(async () => {
 const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across the green field number ${i + 1}.`).join(' ');
 const TEXT = `The report was written by the committee.\n\nWe really need to finish this very soon. ${STEADY}`;
 
-async function until(expression, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const value = await host.evaluate(`return (${expression});`);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
-async function untilFile(check, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const value = check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+const until = (expression, what) => host.until(expression, what);
 
 function storedArticle() {
   const articles = join(library, 'articles');
@@ -130,7 +112,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
   assert.equal(await host.evaluate("return document.getElementById('copyNote').textContent;"), 'Applied. Undo with Ctrl+Z if the meaning changed.');
   await xdotool('key', 'ctrl+z');
   await until(`document.querySelector('#editor').value === ${JSON.stringify(TEXT)}`, 'the undone change');
-  await untilFile(() => storedArticle()?.body === TEXT, 'the restored body on disk');
+  await pollUntil(() => storedArticle()?.body === TEXT, 'the restored body on disk');
 
   // Keep the first note: the keep reaches the article file.
   await rendered();
@@ -142,7 +124,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
   assert.equal(await position(), '1 / 3');
   assert.equal(await excerpt(), 'was written');
   await click('#dismissNote');
-  const stored = await untilFile(() => {
+  const stored = await pollUntil(() => {
     const doc = storedArticle();
     return doc && doc.editorial && doc.editorial.keeps.length === 1 && doc;
   }, 'the keep on disk');

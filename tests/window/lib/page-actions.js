@@ -12,15 +12,7 @@ export function pageActions(host) {
   const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host().display }, timeout: LIMIT_MS });
 
   // The first truthy value of the page expression.
-  async function until(expression, what) {
-    const end = Date.now() + LIMIT_MS;
-    for (;;) {
-      const value = await host().evaluate(`return (${expression});`);
-      if (value) return value;
-      if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-      await new Promise((r) => setTimeout(r, 25));
-    }
-  }
+  const until = (expression, what) => host().until(expression, what);
 
   // A real click on the middle of the element, scrolled into view first;
   // the page lies under the menu bar.

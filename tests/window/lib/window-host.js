@@ -46,19 +46,21 @@ export async function startXvfb() {
 
 const execFileAsync = promisify(execFile);
 
+// Runs xdotool on `display`, bounded.
+export const xdotoolOn = (display, timeout = LIMIT_MS) => (...args) =>
+  execFileAsync('xdotool', args, { env: { ...process.env, DISPLAY: display }, timeout });
+
 // The id of the visible window titled "quorvel" (or matching `name`) on
 // `display`. xdotool's own --sync fails outright when a window vanishes
 // during its tree walk (BadWindow from the short-lived windows GTK makes at
 // start), so ask again; a window GTK has made is mapped a moment later.
 export async function findWindow(display, name = '^quorvel$') {
+  const xdotool = xdotoolOn(display);
   const end = Date.now() + LIMIT_MS;
   let last = '';
   for (;;) {
     try {
-      const { stdout } = await execFileAsync('xdotool', ['search', '--onlyvisible', '--name', name], {
-        env: { ...process.env, DISPLAY: display },
-        timeout: LIMIT_MS,
-      });
+      const { stdout } = await xdotool('search', '--onlyvisible', '--name', name);
       const id = stdout.trim().split('\n')[0];
       if (/^\d+$/.test(id)) return id;
     } catch (error) {
@@ -154,14 +156,8 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
     // Runs the body as an async function in the page; answers its value.
     evaluate(script) { return host.request('eval', { script }); },
     // Polls a page expression until it is truthy, bounded; answers its value.
-    async until(expression, what = expression) {
-      const end = Date.now() + limitMs;
-      for (;;) {
-        const value = await host.evaluate(`return (${expression});`);
-        if (value) return value;
-        if (Date.now() > end) throw new Error(`no ${what} within ${limitMs} ms`);
-        await new Promise((r) => setTimeout(r, 25));
-      }
+    until(expression, what = expression) {
+      return pollUntil(() => host.evaluate(`return (${expression});`), what, { limitMs });
     },
     // Answers once the page finished loading `count` times.
     loaded(count = 1) {
@@ -180,18 +176,25 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
       home.remove();
     },
     home: home.home,
+    limitMs,
   };
   return host;
 }
 
-// Polls `check` (sync or async) until it answers something truthy, and
-// answers that; bounded.
-export async function pollUntil(check, what) {
-  const end = Date.now() + LIMIT_MS;
+// Polls `check` (sync or async) until its answer passes `done` (any truthy
+// answer by default), and answers that; bounded by `limitMs`. `last` words
+// the last answer for the error.
+export async function pollUntil(check, what, { done = Boolean, last = null, limitMs = LIMIT_MS } = {}) {
+  const end = Date.now() + limitMs;
   for (;;) {
     const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
+    if (done(value)) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${limitMs} ms${last ? last(value) : ''}`);
     await new Promise((r) => setTimeout(r, 25));
   }
 }
+
+// Polls until `check` answers true itself. A check may answer what it saw
+// instead of false: the error shows the last answer.
+export const untilTrue = (check, what) =>
+  pollUntil(check, what, { done: (value) => value === true, last: (value) => ` (last: ${JSON.stringify(value)})` });
