@@ -6,25 +6,18 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, productBinary, startHost, startXvfb, tempHome } from './lib/window-host.js';
+import { findWindow, libraryHome, productBinary, startHost, startXvfb } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
-const home = mkdtempSync(join(tmpdir(), 'quorvel-close-'));
-const library = join(home, 'library');
-mkdirSync(library);
-const env = { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') };
+const { library, env, stopAndRemove } = libraryHome('close');
 let host = null;
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 async function until(expression, what) {
   const end = Date.now() + LIMIT_MS;
@@ -84,9 +77,8 @@ test('typed and closed at once: exit code 0, the file holds every character, and
 // "prefs.json", and a click into the middle of the window reaches the editor.
 test('the product binary: typed, Ctrl+W, exit code 0; started again the text is there to write on', async () => {
   const xvfb = await startXvfb();
-  const own = tempHome();
-  const folder = join(own.home, 'library');
-  mkdirSync(folder);
+  const own = libraryHome('window');
+  const folder = own.library;
   const config = join(own.env.XDG_CONFIG_HOME, 'app.quorvel.writer');
   mkdirSync(config, { recursive: true });
   writeFileSync(join(config, 'quorvel-folder.txt'), folder);

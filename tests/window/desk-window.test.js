@@ -5,24 +5,18 @@
 // after the process is killed and started again all of it is on the desk.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
-import { startHost } from './lib/window-host.js';
+import { libraryHome, startHost } from './lib/window-host.js';
 
 const LIMIT_MS = 30000;
 
 // The library outlives the process; each start gets a home of its own.
-const home = mkdtempSync(join(tmpdir(), 'quorvel-desk-'));
-const library = join(home, 'library');
-mkdirSync(library);
+const { library, stopAndRemove } = libraryHome('desk');
 let host = null;
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 const TEXT = 'The opening claim is bold.\n\nThis sentence can go entirely. The ending stays.';
 

@@ -2,7 +2,7 @@
 // it, with a temporary XDG home, and speaks the host's line protocol: one
 // JSON request per line in, answers and events as JSON lines out.
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -71,13 +71,34 @@ export async function findWindow(display, name = '^quorvel$') {
   }
 }
 
-export function tempHome() {
-  const home = mkdtempSync(join(tmpdir(), 'quorvel-window-'));
+// A temporary home named after `name`, with the XDG folders of a process
+// started in it (and `more` of its environment).
+export function tempHome(name = 'window', more = {}) {
+  const home = mkdtempSync(join(tmpdir(), `quorvel-${name}-`));
   return {
     home,
-    env: { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') },
+    env: { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), ...more },
     // The web view's processes may still be writing their caches for a moment.
     remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 }),
+  };
+}
+
+// The home of a test file's hosts, with the library folder in it that
+// outlives each host process. `stopAndRemove(host)` is the clean-up after
+// the file: the host still running, then the home. Without a shader cache a
+// killed window's web process, which may outlive it briefly, writes nothing
+// into the folders being removed.
+export function libraryHome(name, { shaderCache = true } = {}) {
+  const home = tempHome(name, shaderCache ? {} : { MESA_SHADER_CACHE_DISABLE: 'true' });
+  const library = join(home.home, 'library');
+  mkdirSync(library);
+  return {
+    ...home,
+    library,
+    async stopAndRemove(host) {
+      if (host) await host.stop();
+      home.remove();
+    },
   };
 }
 
