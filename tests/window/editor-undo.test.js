@@ -5,18 +5,17 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost } from './lib/window-host.js';
+import { findWindow, libraryHome, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
 let host;
 // The first start asks for a folder; the scripted dialog answers this one.
-const library = mkdtempSync(join(tmpdir(), 'quorvel-undo-'));
+const { library, stopAndRemove } = libraryHome('undo');
 
 before(async () => {
   host = await startHost({ args: ['--folder', library] });
@@ -26,10 +25,7 @@ before(async () => {
   await xdotool('windowfocus', '--sync', window);
 });
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(library, { recursive: true, force: true });
-});
+after(() => stopAndRemove(host));
 
 const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
 

@@ -8,33 +8,21 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, pollUntil, startHost } from './lib/window-host.js';
+import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
-const home = mkdtempSync(join(tmpdir(), 'quorvel-files-'));
-const library = join(home, 'library');
+const { home, library, env, stopAndRemove } = libraryHome('files');
 const outbox = join(home, 'outbox');
-mkdirSync(library);
 mkdirSync(outbox);
 const saveTarget = join(outbox, 'saved-file');
-const env = {
-  HOME: home,
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-};
 let host = null;
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 const until = (expression, what) => pollUntil(() => host.evaluate(`return Boolean(${expression});`), what);
 

@@ -4,19 +4,15 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost, untilTrue } from './lib/window-host.js';
+import { findWindow, libraryHome, startHost, untilTrue } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
-const home = mkdtempSync(join(tmpdir(), 'quorvel-keys-'));
-const library = join(home, 'library');
-mkdirSync(library);
-const env = { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') };
+const { library, env, stopAndRemove } = libraryHome('keys');
 let host = null;
 let window = null;
 
@@ -44,10 +40,7 @@ before(async () => {
   await xdotool('windowfocus', '--sync', window);
 });
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 test('Ctrl+B bolds the selected word; undo and redo take it back and again, on disk too', async () => {
   await host.evaluate("document.querySelector('#editor').focus(); return true;");

@@ -6,36 +6,23 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, startHost, untilTrue } from './lib/window-host.js';
+import { findWindow, libraryHome, startHost, untilTrue } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
 // One home and library for both runs.
-const home = mkdtempSync(join(tmpdir(), 'quorvel-library-'));
-const library = join(home, 'library');
-mkdirSync(library);
+const { home, library, env, stopAndRemove } = libraryHome('library', { shaderCache: false });
 // What the scripted open dialog picks for "Import article…".
 const imported = join(home, 'Field Notes.MD');
 writeFileSync(imported, '\uFEFFFirst line.\r\nSecond line.');
-const env = {
-  HOME: home,
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  MESA_SHADER_CACHE_DISABLE: 'true',
-};
 let host = null;
 let window = null;
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
 

@@ -5,28 +5,21 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, hostBinary, startHost } from './lib/window-host.js';
+import { findWindow, hostBinary, libraryHome, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 // The trace stops every process at each traced call: the traced window runs
 // a few times slower than an untraced one, more so on a loaded machine.
 const LIMIT_MS = 90000;
 
-const home = mkdtempSync(join(tmpdir(), 'quorvel-offline-'));
-const library = join(home, 'library');
-mkdirSync(library);
+const { home, library, env, stopAndRemove } = libraryHome('offline');
 const trace = join(home, 'trace.log');
-const env = { HOME: home, XDG_CONFIG_HOME: join(home, 'config'), XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache') };
 let host = null;
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 // The way into an empty network namespace that this machine allows: as
 // root plainly, else as the user mapped to root in a user namespace.

@@ -5,35 +5,19 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, pollUntil, startHost } from './lib/window-host.js';
+import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
 // One home and library for both runs; the helper's own home is per process.
-const home = mkdtempSync(join(tmpdir(), 'quorvel-restart-'));
-const library = join(home, 'library');
-mkdirSync(library);
-const env = {
-  HOME: home,
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  // A killed window's web process may outlive it briefly; without a shader
-  // cache it writes nothing into the folders being removed.
-  MESA_SHADER_CACHE_DISABLE: 'true',
-};
+const { library, env, stopAndRemove } = libraryHome('restart', { shaderCache: false });
 let host = null;
 
-after(async () => {
-  if (host) await host.stop();
-  // The killed window's web processes may still be finishing their cache writes.
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 
 const readJson = (path) => {

@@ -5,37 +5,28 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
-import { findWindow, startHost } from './lib/window-host.js';
+import { findWindow, libraryHome, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 const CHECKED = 'Spelling and grammar checked offline.';
 
+// The host keeps its own temporary home; the scripted folder dialog of the
+// first start answers this library.
+const { library, stopAndRemove } = libraryHome('proofread');
 let host = null;
-let library = null;
 
 before(async () => {
-  // The library lives in the host's own temporary home; the scripted folder
-  // dialog of the first start answers it.
-  const scratch = mkdtempSync(join(tmpdir(), 'quorvel-proofread-'));
-  library = join(scratch, 'library');
-  mkdirSync(library);
   host = await startHost({ args: ['--folder', library] });
-  host.scratch = scratch;
   await host.loaded();
   await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
 });
 
-after(async () => {
-  if (!host) return;
-  await host.stop();
-  rmSync(host.scratch, { recursive: true, force: true });
-});
+after(() => stopAndRemove(host));
 
 async function until(expression, what) {
   const end = Date.now() + LIMIT_MS;

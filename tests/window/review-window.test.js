@@ -5,31 +5,18 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, pollUntil, startHost } from './lib/window-host.js';
+import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
 
-const home = mkdtempSync(join(tmpdir(), 'quorvel-review-'));
-const library = join(home, 'library');
-mkdirSync(library);
-const env = {
-  HOME: home,
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  MESA_SHADER_CACHE_DISABLE: 'true',
-};
+const { library, env, stopAndRemove } = libraryHome('review', { shaderCache: false });
 let host = null;
 
-after(async () => {
-  if (host) await host.stop();
-  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
-});
+after(() => stopAndRemove(host));
 
 // Twelve plain sentences for a steady grade, then the notes to work on.
 const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across the green field number ${i + 1}.`).join(' ');
