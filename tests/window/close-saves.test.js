@@ -6,9 +6,10 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { articleFiles, readArticle } from './lib/stored-articles.js';
 import { findWindow, libraryHome, productBinary, startHost, startXvfb } from './lib/window-host.js';
 
 const run = promisify(execFile);
@@ -48,11 +49,10 @@ async function typeThenClose(text, closer) {
 }
 
 function storedBody(folder = library) {
-  const articles = join(folder, 'articles');
-  if (!existsSync(articles)) return null;
-  const files = readdirSync(articles).filter((name) => /^article-[0-9a-f-]+\.json$/.test(name));
+  const files = articleFiles(folder);
+  if (!files) return null;
   assert.equal(files.length, 1, `one article file: ${files}`);
-  return JSON.parse(readFileSync(join(articles, files[0]), 'utf8')).body;
+  return readArticle(folder, files[0]).body;
 }
 
 test('typed and closed at once: exit code 0, the file holds every character, and the text comes back', async () => {

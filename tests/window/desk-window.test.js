@@ -5,12 +5,9 @@
 // after the process is killed and started again all of it is on the desk.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, startHost } from './lib/window-host.js';
-
-const LIMIT_MS = 30000;
+import { storedArticle } from './lib/stored-articles.js';
+import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 // The library outlives the process; each start gets a home of its own.
 const { library, stopAndRemove } = libraryHome('desk');
@@ -21,27 +18,10 @@ after(() => stopAndRemove(host));
 const TEXT = 'The opening claim is bold.\n\nThis sentence can go entirely. The ending stays.';
 
 // The article file (or a backup of it) once it parses and passes `check`.
-async function untilStored(check, what, suffix = '.json') {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const doc = stored(suffix);
-    if (doc && check(doc)) return doc;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms: ${JSON.stringify(doc)}`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
-function stored(suffix) {
-  const articles = join(library, 'articles');
-  if (!existsSync(articles)) return null;
-  const pattern = new RegExp(`^article-[0-9a-f-]+${suffix.replace(/\./g, '\\.')}$`);
-  const file = readdirSync(articles).find((name) => pattern.test(name));
-  try {
-    return file ? JSON.parse(readFileSync(join(articles, file), 'utf8')) : null;
-  } catch {
-    return null; // caught between the write and the rename
-  }
-}
+const untilStored = (check, what, suffix = '.json') => pollUntil(() => storedArticle(library, suffix), what, {
+  done: (doc) => doc && check(doc),
+  last: (doc) => `: ${JSON.stringify(doc)}`,
+});
 
 async function start() {
   host = await startHost({ args: ['--folder', library] });
@@ -126,7 +106,7 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
   const names = ['Before polishing', 'Before restoring “Before polishing”'];
   doc = await untilStored((d) => d.body === applied && d.editorial.checkpoints.length === 2, 'the restored article on disk');
   assert.deepEqual(doc.editorial.checkpoints.map((c) => c.name), names);
-  const backup = stored('.backup.1.json');
+  const backup = storedArticle(library, '.backup.1.json');
   assert.deepEqual([backup.body, backup.editorial.checkpoints.map((c) => c.name)], [changed, names]);
   await until("document.getElementById('statusSave').textContent === 'Saved'", 'the restored article saved');
 
