@@ -5,10 +5,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { findWindow, libraryHome, startHost } from './lib/window-host.js';
+import { storedArticle } from './lib/stored-articles.js';
+import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -34,22 +33,7 @@ const until = (expression, what) => host.until(expression, what);
 const editorValue = () => host.evaluate("return document.querySelector('#editor').value;");
 
 // The open article's file, once its save of `body` has landed.
-async function fileHolds(body) {
-  const articles = join(library, 'articles');
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const name = existsSync(articles) && readdirSync(articles).find((n) => /^article-[0-9a-f-]+\.json$/.test(n));
-    if (name) {
-      try {
-        if (JSON.parse(readFileSync(join(articles, name), 'utf8')).body === body) return;
-      } catch {
-        // caught between writes: read again
-      }
-    }
-    if (Date.now() > end) throw new Error(`the article file never held ${JSON.stringify(body)}`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+const fileHolds = (body) => pollUntil(() => storedArticle(library)?.body === body, `article file holding ${JSON.stringify(body)}`);
 
 // Presses the keys, then waits for the editor to show `shown` and the file
 // to hold it.

@@ -4,9 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { onlyArticle } from './lib/stored-articles.js';
 import { findWindow, libraryHome, startHost, untilTrue } from './lib/window-host.js';
 
 const run = promisify(execFile);
@@ -20,16 +19,10 @@ const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPL
 
 const pageHas = (expression, what) => untilTrue(() => host.evaluate(`return Boolean(${expression});`), what);
 
-function storedBody() {
-  const articles = join(library, 'articles');
-  if (!existsSync(articles)) return null;
-  const files = readdirSync(articles).filter((name) => /^article-[0-9a-f-]+\.json$/.test(name));
-  return files.length === 1 ? JSON.parse(readFileSync(join(articles, files[0]), 'utf8')).body : null;
-}
 // The editor shows the text and the article file holds it.
 async function shownAndStored(text, what) {
   await pageHas(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `${what} in the editor`);
-  await untilTrue(() => storedBody() === text, `${what} on disk`);
+  await untilTrue(() => onlyArticle(library)?.body === text, `${what} on disk`);
 }
 
 before(async () => {

@@ -6,9 +6,10 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { storedArticles } from './lib/stored-articles.js';
 import { findWindow, libraryHome, startHost, untilTrue } from './lib/window-host.js';
 
 const run = promisify(execFile);
@@ -28,22 +29,8 @@ const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPL
 
 const pageHas = (expression, what) => untilTrue(() => host.evaluate(`return Boolean(${expression});`), what);
 
-// Every stored article, by id, as its file holds it.
-function storedArticles() {
-  const folder = join(library, 'articles');
-  if (!existsSync(folder)) return {};
-  const found = {};
-  for (const name of readdirSync(folder).filter((n) => /^article-[0-9a-f-]+\.json$/.test(n))) {
-    try {
-      const doc = JSON.parse(readFileSync(join(folder, name), 'utf8'));
-      found[doc.id] = doc;
-    } catch {
-      // being replaced right now; read again on the next round
-    }
-  }
-  return found;
-}
-const bodies = () => Object.values(storedArticles()).map((doc) => doc.body).sort();
+const stored = () => storedArticles(library);
+const bodies = () => stored().map((doc) => doc.body).sort();
 
 async function start() {
   host = await startHost({ args: ['--folder', library, '--open-file', imported], env });
@@ -101,7 +88,7 @@ test('A, then B from New, then A again from the list: each file keeps its own te
   await type('Article B words.');
   const both = JSON.stringify(['Article A words.', 'Article B words.']);
   await untilTrue(() => JSON.stringify(bodies()) === both || bodies(), 'B on disk beside A');
-  const titles = () => Object.values(storedArticles()).map((doc) => doc.title).sort();
+  const titles = () => stored().map((doc) => doc.title).sort();
   await untilTrue(() => JSON.stringify(titles()) === JSON.stringify(['', 'Second']) || titles(), "B's title on disk");
 
   await openArticles();
@@ -133,7 +120,7 @@ test('search finds B, rename, trash and restore reach its file', async () => {
   await host.request('answer-questions', { prompt: 'Renamed B' });
   await openActions('Second');
   await click(actionIn('Second', 'rename'));
-  const b = () => Object.values(storedArticles()).find((doc) => doc.body === 'Article B words.');
+  const b = () => stored().find((doc) => doc.body === 'Article B words.');
   await untilTrue(() => b().title === 'Renamed B' || b().title, 'the new title on disk');
   // The search still reads "SEC": the renamed article no longer matches.
   await pageHas("document.querySelector('#libraryList').textContent === 'No matching articles. Create one to start writing.'", 'the list after renaming');
@@ -160,8 +147,8 @@ test("Import article… through the window's open dialog stores the file as a ne
   await pageHas("document.querySelector('#moreMenu').open", 'the open More menu');
   await click('#btnOpen');
   await pageHas("document.querySelector('#docTitle').value === 'Field Notes' && document.querySelector('#statusSave').textContent === 'Saved'", 'the imported article');
-  const stored = Object.values(storedArticles()).find((doc) => doc.title === 'Field Notes');
-  assert.equal(stored.body, 'First line.\r\nSecond line.');
+  const fieldNotes = stored().find((doc) => doc.title === 'Field Notes');
+  assert.equal(fieldNotes.body, 'First line.\r\nSecond line.');
   assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'First line.\nSecond line.');
-  assert.equal(Object.keys(storedArticles()).length, 3);
+  assert.equal(stored().length, 3);
 });

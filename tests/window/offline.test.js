@@ -5,9 +5,10 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { storedArticle } from './lib/stored-articles.js';
 import { findWindow, hostBinary, libraryHome, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
@@ -47,17 +48,6 @@ function hasStrace() {
 
 // The first truthy value of the page expression, within the host's bound.
 const until = (expression, what) => host.until(expression, what);
-
-function storedBody() {
-  const articles = join(library, 'articles');
-  if (!existsSync(articles)) return null;
-  const file = readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
-  try {
-    return file ? JSON.parse(readFileSync(join(articles, file), 'utf8')).body : null;
-  } catch {
-    return null; // caught between the write and the rename
-  }
-}
 
 // Every address a traced process tried to reach that is not a socket of
 // this machine's own (Unix sockets, the kernel's netlink).
@@ -109,7 +99,7 @@ test('typing, reviewing and saving in a namespace without a network: no process 
     }
   }
   await until("document.querySelector('#statusSave').textContent === 'Saved'", 'a save');
-  assert.equal(storedBody(), words);
+  assert.equal(storedArticle(library)?.body, words);
 
   // The namespace had no way out: its only interface is the loopback.
   const interfaces = readFileSync(`/proc/${host.child.pid}/net/dev`, 'utf8').split('\n').slice(2)

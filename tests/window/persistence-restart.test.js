@@ -5,9 +5,10 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { articleFiles } from './lib/stored-articles.js';
 import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
@@ -53,8 +54,7 @@ test('typed, killed and started again: the library file, its backups, the text, 
   await host.until("document.querySelector('#editor').value === 'Plain words.'", 'typed text');
   await host.until("document.querySelector('#statusSave').textContent === 'Saved'", 'first save');
   const articles = join(library, 'articles');
-  const fileOf = () => readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
-  const file = await pollUntil(() => existsSync(articles) && fileOf(), 'article file');
+  const file = await pollUntil(() => articleFiles(library)?.[0], 'article file');
   assert.equal(readJson(join(articles, file)).body, 'Plain words.');
 
   // Each further save rotates the earlier versions into the backups. A

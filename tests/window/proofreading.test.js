@@ -5,11 +5,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
-import { findWindow, libraryHome, startHost } from './lib/window-host.js';
+import { onlyArticle } from './lib/stored-articles.js';
+import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
 const LIMIT_MS = 30000;
@@ -69,13 +68,6 @@ async function proofreadNotes() {
     };`);
 }
 
-function storedArticle() {
-  const articles = join(library, 'articles');
-  if (!existsSync(articles)) return null;
-  const files = readdirSync(articles).filter((name) => /^article-[0-9a-f-]+\.json$/.test(name));
-  return files.length === 1 ? JSON.parse(readFileSync(join(articles, files[0]), 'utf8')) : null;
-}
-
 test('typing "The wrod is here." shows one spelling note proposing "word"', async () => {
   await host.evaluate("const e = document.querySelector('#editor'); e.focus(); return true;");
   const typedAt = Date.now();
@@ -123,13 +115,10 @@ test('the English variety and a personal word change the notes, and both are sto
   const own = await proofreadNotes();
   assert.equal(own.count, '(0)');
 
-  const end = Date.now() + LIMIT_MS;
-  let stored = storedArticle();
-  while (!(stored && stored.personalWords.includes('Zorbix') && stored.reviewSettings.proofreadingDialect === 'british')) {
-    if (Date.now() > end) throw new Error(`the article file did not follow: ${JSON.stringify(stored && { words: stored.personalWords, settings: stored.reviewSettings })}`);
-    await new Promise((r) => setTimeout(r, 50));
-    stored = storedArticle();
-  }
+  const stored = await pollUntil(() => onlyArticle(library), 'article file with the word and the variety', {
+    done: (doc) => doc && doc.personalWords.includes('Zorbix') && doc.reviewSettings.proofreadingDialect === 'british',
+    last: (doc) => `: ${JSON.stringify(doc && { words: doc.personalWords, settings: doc.reviewSettings })}`,
+  });
   assert.equal(stored.body, 'The colour of the zorbix is bright.');
 });
 

@@ -5,9 +5,8 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { storedArticle } from './lib/stored-articles.js';
 import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const run = promisify(execFile);
@@ -23,17 +22,6 @@ const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across th
 const TEXT = `The report was written by the committee.\n\nWe really need to finish this very soon. ${STEADY}`;
 
 const until = (expression, what) => host.until(expression, what);
-
-function storedArticle() {
-  const articles = join(library, 'articles');
-  if (!existsSync(articles)) return null;
-  const file = readdirSync(articles).find((name) => /^article-[0-9a-f-]+\.json$/.test(name));
-  try {
-    return file ? JSON.parse(readFileSync(join(articles, file), 'utf8')) : null;
-  } catch {
-    return null; // caught between the write and the rename
-  }
-}
 
 async function start() {
   host = await startHost({ args: ['--folder', library], env });
@@ -99,7 +87,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
   assert.equal(await host.evaluate("return document.getElementById('copyNote').textContent;"), 'Applied. Undo with Ctrl+Z if the meaning changed.');
   await xdotool('key', 'ctrl+z');
   await until(`document.querySelector('#editor').value === ${JSON.stringify(TEXT)}`, 'the undone change');
-  await pollUntil(() => storedArticle()?.body === TEXT, 'the restored body on disk');
+  await pollUntil(() => storedArticle(library)?.body === TEXT, 'the restored body on disk');
 
   // Keep the first note: the keep reaches the article file.
   await rendered();
@@ -112,7 +100,7 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
   assert.equal(await excerpt(), 'was written');
   await click('#dismissNote');
   const stored = await pollUntil(() => {
-    const doc = storedArticle();
+    const doc = storedArticle(library);
     return doc && doc.editorial && doc.editorial.keeps.length === 1 && doc;
   }, 'the keep on disk');
   assert.deepEqual([stored.editorial.keeps[0].ruleId, stored.editorial.keeps[0].anchor.exactText], ['passive', 'was written']);
