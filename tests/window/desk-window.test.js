@@ -29,9 +29,8 @@ async function start() {
   await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
 }
 
-const { until, click, type, typeInto } = pageActions(() => host);
+const { until, editorShows, editorValue, focusAtEnd, click, type, typeInto } = pageActions(() => host);
 const deskOpen = () => host.evaluate("return document.getElementById('editorialDialog').open;");
-const editorValue = () => host.evaluate("return document.querySelector('#editor').value;");
 
 // Selects `passage` in the editor, then opens the desk from the More menu.
 async function openDeskOn(passage, tab) {
@@ -69,11 +68,11 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
   await openDeskOn(cutText, 'cuts');
   await click('#deskCutSave');
   const withoutCut = TEXT.replace(cutText, '');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(withoutCut)}`, 'the cut passage removed');
+  await editorShows(withoutCut, 'the cut passage removed');
   await untilStored((d) => d.body === withoutCut && d.editorial.cuts.length === 1, 'the cut on disk');
   // The Edit menu's Undo: the web view does not take Ctrl+Z in the window yet.
   await host.request('predefined', { action: 'undo' });
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(TEXT)}`, 'the undone cut');
+  await editorShows(TEXT, 'the undone cut');
   doc = await untilStored((d) => d.body === TEXT, 'the restored text on disk');
   assert.equal(doc.editorial.cuts[0].text, cutText, 'the saved cut stays');
 
@@ -86,7 +85,7 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
   await until("!document.getElementById('deskAlternativeApply').disabled", 'a saved alternative');
   await click('#deskAlternativeApply');
   const applied = TEXT.replace('The ending stays.', 'The ending changes.');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(applied)}`, 'the applied alternative');
+  await editorShows(applied, 'the applied alternative');
   await untilStored((d) => d.body === applied && d.editorial.alternative.status === 'applied', 'the alternative on disk');
 
   // A checkpoint, a change, and the restore.
@@ -96,7 +95,7 @@ test('a note, a cut undone, an alternative and a checkpoint restore, all on the 
   await untilStored((d) => d.editorial.checkpoints.length === 1, 'the checkpoint on disk');
   await click('#deskClose');
   await until("!document.getElementById('editorialDialog').open", 'the closed desk');
-  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
+  await focusAtEnd();
   await type(' Extra.');
   const changed = `${applied} Extra.`;
   await untilStored((d) => d.body === changed, 'the change on disk');

@@ -4,13 +4,9 @@
 // process is killed and started again, and the details dialog shows the grade.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { storedArticle } from './lib/stored-articles.js';
-import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('review', { shaderCache: false });
 let host = null;
@@ -21,31 +17,13 @@ after(() => stopAndRemove(host));
 const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across the green field number ${i + 1}.`).join(' ');
 const TEXT = `The report was written by the committee.\n\nWe really need to finish this very soon. ${STEADY}`;
 
-const until = (expression, what) => host.until(expression, what);
-
 async function start() {
   host = await startHost({ args: ['--folder', library], env });
   await host.loaded();
   await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
 }
 
-const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
-
-// A real click on the middle of the element. The page lies under the menu
-// bar: its offset is what the window has above the web view's viewport.
-async function click(selector) {
-  const window = await findWindow(host.display);
-  const box = await host.evaluate(`
-    const el = document.querySelector(${JSON.stringify(selector)});
-    // In the middle of the window, clear of the inspector floating at the bottom.
-    el.scrollIntoView({ block: 'center' });
-    const r = el.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), inner: window.innerHeight };`);
-  const { stdout } = await xdotool('getwindowgeometry', '--shell', window);
-  const height = Number(/HEIGHT=(\d+)/.exec(stdout)[1]);
-  await xdotool('windowfocus', '--sync', window);
-  await xdotool('mousemove', '--window', window, String(box.x), String(box.y + height - box.inner), 'click', '1');
-}
+const { until, editorShows, click, xdotool } = pageActions(() => host);
 
 const position = () => host.evaluate("return document.getElementById('issuePosition').textContent;");
 // A click is taken by the web process after xdotool is done: wait for its effect.
@@ -83,10 +61,10 @@ test('arrows, Apply change and one undo, a kept note across a restart, and the g
 
   await click('#applyNote');
   const applied = TEXT.replace('really ', '');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(applied)}`, 'the applied change');
+  await editorShows(applied, 'the applied change');
   assert.equal(await host.evaluate("return document.getElementById('copyNote').textContent;"), 'Applied. Undo with Ctrl+Z if the meaning changed.');
   await xdotool('key', 'ctrl+z');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(TEXT)}`, 'the undone change');
+  await editorShows(TEXT, 'the undone change');
   await pollUntil(() => storedArticle(library)?.body === TEXT, 'the restored body on disk');
 
   // Keep the first note: the keep reaches the article file.
