@@ -5,45 +5,32 @@
 // File menu's Close) and the window manager's close request.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { articleFiles, readArticle } from './lib/stored-articles.js';
-import { findWindow, libraryHome, productBinary, startHost, startXvfb } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { findWindow, libraryHome, pollUntil, productBinary, startHost, startXvfb, xdotoolOn } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('close');
 let host = null;
 
 after(() => stopAndRemove(host));
 
-async function until(expression, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    if (await host.evaluate(`return Boolean(${expression});`)) return;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+const { pageHas, editorValue, focusAtEnd, focusWindow, type, xdotool } = pageActions(() => host);
 
 async function start() {
   // The first start asks for a folder; the scripted dialog answers the library.
   host = await startHost({ args: ['--folder', library], env });
   await host.loaded();
-  await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
 }
-
-const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
 
 // Real key presses into the editor, then at once the close request.
 async function typeThenClose(text, closer) {
-  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
-  const window = await findWindow(host.display);
-  await xdotool('windowfocus', '--sync', window);
-  await xdotool('type', '--delay', '5', text);
+  await focusAtEnd();
+  await focusWindow();
+  await type(text);
   if (closer === 'ctrl+w') await xdotool('key', 'ctrl+w');
   else await host.request('close');
 }
@@ -59,7 +46,7 @@ test('typed and closed at once: exit code 0, the file holds every character, and
   let expected = '';
   for (const [closer, typed] of [['ctrl+w', 'Closed with the keys.'], ['window manager', ' Closed by the frame.']]) {
     await start();
-    assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), expected, `text back before ${closer}`);
+    assert.equal(await editorValue(), expected, `text back before ${closer}`);
     await typeThenClose(typed, closer);
     const outcome = await host.waitExit();
     assert.deepEqual(outcome, { code: 0, signal: null }, closer);
@@ -69,7 +56,7 @@ test('typed and closed at once: exit code 0, the file holds every character, and
     host = null;
   }
   await start();
-  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), expected);
+  assert.equal(await editorValue(), expected);
 });
 
 // The product binary itself, driven only by the keyboard and the mouse: the
@@ -83,7 +70,7 @@ test('the product binary: typed, Ctrl+W, exit code 0; started again the text is 
   mkdirSync(config, { recursive: true });
   writeFileSync(join(config, 'quorvel-folder.txt'), folder);
   const display = { ...process.env, DISPLAY: xvfb.display };
-  const x = (...args) => run('xdotool', args, { env: display, timeout: LIMIT_MS });
+  const x = xdotoolOn(xvfb.display);
   let child = null;
   try {
     let expected = '';
@@ -92,11 +79,7 @@ test('the product binary: typed, Ctrl+W, exit code 0; started again the text is 
       child = spawn(productBinary(), [], { env: { ...display, ...own.env, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1' }, stdio: 'ignore' });
       const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
       const window = await findWindow(xvfb.display);
-      const end = Date.now() + LIMIT_MS;
-      while (!existsSync(join(folder, 'prefs.json'))) {
-        if (Date.now() > end) throw new Error('start-up wrote no prefs.json');
-        await new Promise((r) => setTimeout(r, 25));
-      }
+      await pollUntil(() => existsSync(join(folder, 'prefs.json')), 'prefs.json from the start-up');
       await x('windowfocus', '--sync', window);
       await x('mousemove', '--window', window, '590', '420');
       await x('click', '1');

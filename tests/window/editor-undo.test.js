@@ -4,13 +4,9 @@
 // scrolls to the caret and the Read view leaves the page where it was.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { storedArticle } from './lib/stored-articles.js';
-import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 let host;
 // The first start asks for a folder; the scripted dialog answers this one.
@@ -20,17 +16,12 @@ before(async () => {
   host = await startHost({ args: ['--folder', library] });
   await host.loaded();
   await until("!document.querySelector('#editor').disabled", 'start-up');
-  const window = await findWindow(host.display);
-  await xdotool('windowfocus', '--sync', window);
+  await focusWindow();
 });
 
 after(() => stopAndRemove(host));
 
-const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
-
-const until = (expression, what) => host.until(expression, what);
-
-const editorValue = () => host.evaluate("return document.querySelector('#editor').value;");
+const { until, editorShows, editorValue, focusWindow, focusAtEnd, type, xdotool } = pageActions(() => host);
 
 // The open article's file, once its save of `body` has landed.
 const fileHolds = (body) => pollUntil(() => storedArticle(library)?.body === body, `article file holding ${JSON.stringify(body)}`);
@@ -39,13 +30,13 @@ const fileHolds = (body) => pollUntil(() => storedArticle(library)?.body === bod
 // to hold it.
 async function pressUntil(keys, shown) {
   await xdotool('key', keys);
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(shown)}`, `${keys} to show ${JSON.stringify(shown)}`);
+  await editorShows(shown, `${keys} to show ${JSON.stringify(shown)}`);
   await fileHolds(shown);
 }
 
 async function typeInto(selector, text) {
   await host.evaluate(`document.querySelector(${JSON.stringify(selector)}).focus(); return true;`);
-  await xdotool('type', '--delay', '20', text);
+  await type(text, 20);
 }
 
 // The writer's clipboard, through the shell's own clipboard facility.
@@ -54,7 +45,7 @@ const copy = (text) => host.evaluate(`await __QUORVEL_BRIDGE__.invoke('quorvel_c
 test('Ctrl+Z takes back the typed run and Ctrl+Shift+Z brings it back; the file follows', async () => {
   const typed = 'A sentence typed in one run.';
   await typeInto('#editor', typed);
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(typed)}`, 'typed text');
+  await editorShows(typed, 'typed text');
   await fileHolds(typed);
   await pressUntil('ctrl+z', '');
   await pressUntil('ctrl+shift+z', typed);
@@ -62,15 +53,15 @@ test('Ctrl+Z takes back the typed run and Ctrl+Shift+Z brings it back; the file 
 
 test('a paste between two typed runs is an undo step of its own; one Ctrl+Z takes back each', async () => {
   const start = await editorValue();
-  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
+  await focusAtEnd();
   await copy(' Pasted words.');
   const steps = [start, `${start} Before.`, `${start} Before. Pasted words.`, `${start} Before. Pasted words. Then typed.`];
-  await xdotool('type', '--delay', '20', ' Before.');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(steps[1])}`, 'typed text');
+  await type(' Before.', 20);
+  await editorShows(steps[1], 'typed text');
   await xdotool('key', 'ctrl+v');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(steps[2])}`, 'the paste');
-  await xdotool('type', '--delay', '20', ' Then typed.');
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(steps[3])}`, 'typed text');
+  await editorShows(steps[2], 'the paste');
+  await type(' Then typed.', 20);
+  await editorShows(steps[3], 'typed text');
   await fileHolds(steps[3]);
   for (const shown of [steps[2], steps[1], steps[0]]) await pressUntil('ctrl+z', shown);
   await pressUntil('ctrl+shift+z', steps[1]);
@@ -86,7 +77,7 @@ test('in the title Ctrl+Z takes back the typing there and leaves the body', asyn
 });
 
 test('a long paste at the end scrolls to the caret; Read with the caret at the start keeps the page', async () => {
-  await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
+  await focusAtEnd();
   await copy(`\n${'A pasted line of words.\n'.repeat(300)}`);
   await xdotool('key', 'ctrl+v');
   await until("document.querySelector('#editor').value.endsWith('A pasted line of words.\\n')", 'the paste');

@@ -7,14 +7,10 @@
 // again.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 const { home, library, env, stopAndRemove } = libraryHome('files');
 const outbox = join(home, 'outbox');
@@ -24,20 +20,18 @@ let host = null;
 
 after(() => stopAndRemove(host));
 
-const until = (expression, what) => pollUntil(() => host.evaluate(`return Boolean(${expression});`), what);
+const { pageHas, focusAtEnd, focusWindow, type } = pageActions(() => host);
 
 const click = (id) => host.evaluate(`document.getElementById(${JSON.stringify(id)}).click(); return true;`);
 const textOf = (id) => host.evaluate(`return document.getElementById(${JSON.stringify(id)}).textContent;`);
-const saved = () => until("document.querySelector('#statusSave').textContent === 'Saved'", 'save');
+const saved = () => pageHas("document.querySelector('#statusSave').textContent === 'Saved'", 'save');
 
 // Real key presses into a focused field of the window.
 async function typeInto(selector, text) {
-  await host.evaluate(`const e = document.querySelector(${JSON.stringify(selector)}); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;`);
-  const window = await findWindow(host.display);
-  const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
-  await run('xdotool', ['windowfocus', '--sync', window], options);
-  await run('xdotool', ['type', '--delay', '10', text], options);
-  await until(`document.querySelector(${JSON.stringify(selector)}).value.endsWith(${JSON.stringify(text)})`, `typed ${text}`);
+  await focusAtEnd(selector);
+  await focusWindow();
+  await type(text, 10);
+  await pageHas(`document.querySelector(${JSON.stringify(selector)}).value.endsWith(${JSON.stringify(text)})`, `typed ${text}`);
 }
 
 // The paths of the files under a folder whose name matches.
@@ -64,29 +58,29 @@ async function writeArticle(title, body) {
 test('copy, export, print, then back up, clear and restore the library with nothing lost', async () => {
   host = await startHost({ args: ['--folder', library, '--save-file', saveTarget], env });
   await host.loaded();
-  await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
 
   // Three articles, one of them moved to the trash.
   await writeArticle('Field notes', 'The river rose overnight.');
   for (const [title, body] of [['Old draft', 'Set aside.'], ['Letter: home', 'Dear all, the trip went well.']]) {
     await click('openArticles');
     await click('libraryNew');
-    await until("document.activeElement.id === 'docTitle'", 'a new article');
+    await pageHas("document.activeElement.id === 'docTitle'", 'a new article');
     await writeArticle(title, body);
   }
-  await until('document.querySelectorAll("#libraryList button[data-action=trash]").length === 3', 'three listed articles');
+  await pageHas('document.querySelectorAll("#libraryList button[data-action=trash]").length === 3', 'three listed articles');
   await host.evaluate(`[...document.querySelectorAll('#libraryList button[data-action=trash]')].find((b) => b.getAttribute('aria-label') === 'Move to trash: Old draft').click(); return true;`);
-  await until("document.querySelector('#libraryStatus').textContent === 'Article moved to trash. Restore it from Show trash.'", 'trash');
+  await pageHas("document.querySelector('#libraryStatus').textContent === 'Article moved to trash. Restore it from Show trash.'", 'trash');
   await host.evaluate("document.querySelector('#workspaceDialog [data-close]').click(); return true;");
 
   // Copy: the system clipboard holds the plain-text export.
   await click('btnCopy');
-  await until("document.querySelector('#copyNote').textContent === 'Article copied.'", 'copy');
+  await pageHas("document.querySelector('#copyNote').textContent === 'Article copied.'", 'copy');
   assert.equal(await host.request('clipboard-text'), 'Letter: home\n\nDear all, the trip went well.');
 
   // Export as Markdown through the save dialog, and read the file.
   await click('btnDownload');
-  await until("document.querySelector('#copyNote').textContent === 'Saved Letter home.md.'", 'Markdown export');
+  await pageHas("document.querySelector('#copyNote').textContent === 'Saved Letter home.md.'", 'Markdown export');
   assert.equal(readFileSync(saveTarget, 'utf8'), '# Letter: home\n\nDear all, the trip went well.');
   assert.deepEqual(host.events.filter((e) => e.event === 'dialog-suggested').map((e) => e.name), ['Letter home.md']);
 
@@ -104,7 +98,7 @@ test('copy, export, print, then back up, clear and restore the library with noth
   assert.equal(before.size, 3);
   await click('openArticles');
   await click('libraryBackup');
-  await until("document.querySelector('#libraryStatus').textContent === 'Library backup saved, including trash and settings.'", 'backup');
+  await pageHas("document.querySelector('#libraryStatus').textContent === 'Library backup saved, including trash and settings.'", 'backup');
   const backupPath = join(outbox, 'quorvel-library.json');
   copyFileSync(saveTarget, backupPath);
   const backup = JSON.parse(readFileSync(backupPath, 'utf8'));
@@ -116,7 +110,7 @@ test('copy, export, print, then back up, clear and restore the library with noth
   await click('settingsLibrary');
   await click('btnClearData');
   await click('clearConfirm');
-  await until("document.querySelector('#clearStatus').textContent === 'Local data cleared.'", 'clearing');
+  await pageHas("document.querySelector('#clearStatus').textContent === 'Local data cleared.'", 'clearing');
   assert.equal(articleFiles(home).size, 0);
   // No folder is configured any more: what comes next goes to the default folder, and the page says so.
   assert.equal(existsSync(join(home, 'config', 'app.quorvel.writer', 'quorvel-folder.txt')), false);
@@ -128,10 +122,10 @@ test('copy, export, print, then back up, clear and restore the library with noth
   await host.evaluate("document.querySelector('#preferencesDialog [data-close]').click(); return true;");
   await click('openArticles');
   await click('libraryRestore');
-  await until("!document.querySelector('#restoreChoices').hidden", 'restore choices');
+  await pageHas("!document.querySelector('#restoreChoices').hidden", 'restore choices');
   assert.equal(await textOf('restoreSummary'), '3 articles, including trash. 0 existing IDs. Settings are included; choose whether to restore them.');
   await click('restoreConfirm');
-  await until("document.querySelector('#importStatus').textContent.startsWith('Import complete.')", 'restore');
+  await pageHas("document.querySelector('#importStatus').textContent.startsWith('Import complete.')", 'restore');
   assert.equal(await textOf('importStatus'), 'Import complete. 3 articles imported; 0 skipped. Current preferences retained.');
   const restored = await pollUntil(() => {
     const files = articleFiles(join(defaultLibrary, 'articles'));
@@ -144,7 +138,7 @@ test('copy, export, print, then back up, clear and restore the library with noth
   // A restored article saves with rotating backups again.
   const field = [...restored.values()].find((a) => a.title === 'Field notes');
   await host.evaluate(`[...document.querySelectorAll('#libraryList button[data-action=open]')].find((b) => b.getAttribute('aria-label') === 'Open Field notes').click(); return true;`);
-  await until("document.querySelector('#editor').value === 'The river rose overnight.'", 'the restored article opened');
+  await pageHas("document.querySelector('#editor').value === 'The river rose overnight.'", 'the restored article opened');
   await typeInto('#editor', ' It fell by noon.');
   await saved();
   const backupName = new RegExp(`^${field.id}\\.backup\\.1\\.json$`);

@@ -3,21 +3,14 @@
 // typing finds, Escape closes it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { onlyArticle } from './lib/stored-articles.js';
-import { findWindow, libraryHome, startHost, untilTrue } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, startHost, untilTrue } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('keys');
 let host = null;
-let window = null;
 
-const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
-
-const pageHas = (expression, what) => untilTrue(() => host.evaluate(`return Boolean(${expression});`), what);
+const { pageHas, focusWindow, type, xdotool } = pageActions(() => host);
 
 // The editor shows the text and the article file holds it.
 async function shownAndStored(text, what) {
@@ -29,15 +22,14 @@ before(async () => {
   host = await startHost({ args: ['--folder', library], env });
   await host.loaded();
   await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
-  window = await findWindow(host.display);
-  await xdotool('windowfocus', '--sync', window);
+  await focusWindow();
 });
 
 after(() => stopAndRemove(host));
 
 test('Ctrl+B bolds the selected word; undo and redo take it back and again, on disk too', async () => {
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
-  await xdotool('type', '--delay', '5', 'Make this bold.');
+  await type('Make this bold.');
   await shownAndStored('Make this bold.', 'the typed text');
   await host.evaluate("document.querySelector('#editor').setSelectionRange(5, 9); return true;");
   await xdotool('key', 'ctrl+b');
@@ -53,7 +45,7 @@ test('Ctrl+F opens the find bar through the menu, typing finds, Escape closes it
   await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(0, 0); return true;");
   await xdotool('key', 'ctrl+f');
   await pageHas("!document.querySelector('#findBar').hidden && document.activeElement.id === 'findInput'", 'an open find bar');
-  await xdotool('type', '--delay', '5', 'BOLD');
+  await type('BOLD');
   // "B" alone has one match too: wait for the search of the whole query.
   await pageHas("document.querySelector('#findInput').value === 'BOLD' && document.querySelector('#findCount').textContent === '1 of 1' && (() => { const e = document.querySelector('#editor'); return e.selectionEnd - e.selectionStart === 4; })()", 'the count');
   const selected = await host.evaluate("const e = document.querySelector('#editor'); return e.value.slice(e.selectionStart, e.selectionEnd);");

@@ -4,14 +4,13 @@
 // reach an address outside the machine's own sockets.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { storedArticle } from './lib/stored-articles.js';
-import { findWindow, hostBinary, libraryHome, startHost } from './lib/window-host.js';
+import { pageActions } from './lib/page-actions.js';
+import { hostBinary, libraryHome, startHost } from './lib/window-host.js';
 
-const run = promisify(execFile);
 // The trace stops every process at each traced call: the traced window runs
 // a few times slower than an untraced one, more so on a loaded machine.
 const LIMIT_MS = 90000;
@@ -46,8 +45,8 @@ function hasStrace() {
   }
 }
 
-// The first truthy value of the page expression, within the host's bound.
-const until = (expression, what) => host.until(expression, what);
+// Bounded as the traced host is.
+const { until, editorShows, focusAtEnd, focusWindow, type, xdotool } = pageActions(() => host);
 
 // Every address a traced process tried to reach that is not a socket of
 // this machine's own (Unix sockets, the kernel's netlink).
@@ -73,11 +72,9 @@ test('typing, reviewing and saving in a namespace without a network: no process 
   await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
   // Proofreading runs too: its checker is loaded from the window's own files.
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
-  const window = await findWindow(host.display);
-  const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
-  await run('xdotool', ['windowfocus', '--sync', window], options);
-  await run('xdotool', ['type', '--delay', '5', words], options);
-  await until(`document.querySelector('#editor').value === ${JSON.stringify(words)}`, 'typed text');
+  await focusWindow();
+  await type(words);
+  await editorShows(words, 'typed text');
   await host.evaluate("document.querySelector('#viewReview').click(); return true;");
   // Traced, the checker's first answer may pass its 20 s limit and the
   // review says it is unavailable until the next edit: edit again, as the
@@ -92,10 +89,10 @@ test('typing, reviewing and saving in a namespace without a network: no process 
     const shown = await until(review, 'a review');
     if (shown === 'notes') break;
     assert.ok(attempt < 3, `attempt ${attempt}: ${shown}`);
-    await host.evaluate("const e = document.querySelector('#editor'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); return true;");
+    await focusAtEnd();
     for (const [key, text] of [['space', `${words} `], ['BackSpace', words]]) {
-      await run('xdotool', ['key', key], options);
-      await until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `the ${key}`);
+      await xdotool('key', key);
+      await editorShows(text, `the ${key}`);
     }
   }
   await until("document.querySelector('#statusSave').textContent === 'Saved'", 'a save');

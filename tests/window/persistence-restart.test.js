@@ -4,15 +4,11 @@
 // back the text, the caret and the view.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { articleFiles } from './lib/stored-articles.js';
-import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
 // One home and library for both runs; the helper's own home is per process.
 const { library, env, stopAndRemove } = libraryHome('restart', { shaderCache: false });
@@ -20,6 +16,7 @@ let host = null;
 
 after(() => stopAndRemove(host));
 
+const { until, editorShows, editorValue, focusWindow, type } = pageActions(() => host);
 
 const readJson = (path) => {
   try {
@@ -40,19 +37,17 @@ async function start() {
 // Real key presses into the focused editor of the window.
 async function typeKeys(text, delayMs = 20) {
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
-  const window = await findWindow(host.display);
-  const options = { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS };
-  await run('xdotool', ['windowfocus', '--sync', window], options);
+  await focusWindow();
   const typingFrom = Date.now();
-  await run('xdotool', ['type', '--delay', String(delayMs), text], options);
+  await type(text, delayMs);
   return typingFrom;
 }
 
 test('typed, killed and started again: the library file, its backups, the text, caret and view', async () => {
   host = await start();
   await typeKeys('Plain words.');
-  await host.until("document.querySelector('#editor').value === 'Plain words.'", 'typed text');
-  await host.until("document.querySelector('#statusSave').textContent === 'Saved'", 'first save');
+  await editorShows('Plain words.', 'typed text');
+  await until("document.querySelector('#statusSave').textContent === 'Saved'", 'first save');
   const articles = join(library, 'articles');
   const file = await pollUntil(() => articleFiles(library)?.[0], 'article file');
   assert.equal(readJson(join(articles, file)).body, 'Plain words.');
@@ -68,8 +63,8 @@ test('typed, killed and started again: the library file, its backups, the text, 
   for (const more of [' Second.', ' Third.']) {
     const text = before[0].body + more;
     await typeKeys(more);
-    await host.until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, 'typed text');
-    await host.until("document.querySelector('#statusSave').textContent === 'Saved'", 'save');
+    await editorShows(text, 'typed text');
+    await until("document.querySelector('#statusSave').textContent === 'Saved'", 'save');
     const now = versions();
     assert.equal(now[0].body, text);
     const shift = now.findIndex((doc) => doc && doc.updatedAt === before[0].updatedAt);
@@ -96,7 +91,7 @@ test('typed, killed and started again: the library file, its backups, the text, 
   assert.equal((await host.exited).signal, 'SIGKILL');
   await host.stop();
   host = await start();
-  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), 'Plain words. Second. Third.');
+  assert.equal(await editorValue(), 'Plain words. Second. Third.');
   assert.equal(await host.evaluate("return document.querySelector('#editor').selectionStart;"), 6);
   assert.equal(await host.evaluate('return document.body.dataset.review;'), 'review');
   assert.equal(await host.evaluate("return document.querySelector('#statusSave').textContent;"), 'Saved');
@@ -116,7 +111,7 @@ test('typing without a pause for 10 seconds, then killed: at most the last 2 sec
   assert.equal((await host.exited).signal, 'SIGKILL');
   await host.stop();
   host = await start();
-  const body = await host.evaluate("return document.querySelector('#editor').value;");
+  const body = await editorValue();
   assert.ok(body.startsWith(before), `the earlier text survives: ${JSON.stringify(body)}`);
   const kept = body.slice(before.length);
   assert.ok(typed.startsWith(kept), `saved keys are a prefix of the typed ones: ${JSON.stringify(kept)}`);

@@ -4,14 +4,11 @@
 // the article file), and the worker refuses every outside address.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
 import { onlyArticle } from './lib/stored-articles.js';
-import { findWindow, libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
 
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
 const CHECKED = 'Spelling and grammar checked offline.';
 
 // The host keeps its own temporary home; the scripted folder dialog of the
@@ -22,37 +19,29 @@ let host = null;
 before(async () => {
   host = await startHost({ args: ['--folder', library] });
   await host.loaded();
-  await until("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
 });
 
 after(() => stopAndRemove(host));
 
-async function until(expression, what) {
-  const end = Date.now() + LIMIT_MS;
-  for (;;) {
-    const value = await host.evaluate(`return Boolean(${expression});`);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${LIMIT_MS} ms`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
-
+const page = pageActions(() => host);
+const { pageHas, editorShows, focusWindow } = page;
+// Each key goes to the window focused just before it.
 const xdotool = async (...args) => {
-  const window = await findWindow(host.display);
-  await run('xdotool', ['windowfocus', '--sync', window], { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
-  return run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
+  await focusWindow();
+  return page.xdotool(...args);
 };
 
 const status = () => host.evaluate("return document.getElementById('proofreadingStatus').textContent;");
 
 // The web view takes keys in after xdotool is done: the status line still
 // shows the pass of the text before them until they are all in.
-const typed = (text) => until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, `${JSON.stringify(text)} in the editor`);
+const typed = (text) => editorShows(text, `${JSON.stringify(text)} in the editor`);
 
 // Waits for the proofreading of the edit just made, then reads the
 // Proofread reviewer: how many notes and the current one.
 async function proofreadNotes() {
-  await until(`document.getElementById('proofreadingStatus').textContent === ${JSON.stringify(CHECKED)}`, 'proofreading');
+  await pageHas(`document.getElementById('proofreadingStatus').textContent === ${JSON.stringify(CHECKED)}`, 'proofreading');
   return host.evaluate(`
     document.getElementById('viewReview').click();
     const reviewer = document.getElementById('reviewerSel');
@@ -109,7 +98,7 @@ test('the English variety and a personal word change the notes, and both are sto
     field.focus();
     return document.activeElement === field;`);
   await xdotool('type', '--delay', '5', 'Zorbix');
-  await until("document.getElementById('personalWords').value === 'Zorbix'", 'the typed word');
+  await pageHas("document.getElementById('personalWords').value === 'Zorbix'", 'the typed word');
   await host.evaluate("document.getElementById('proofreadingStatus').textContent = ''; return true;");
   await xdotool('key', 'Tab');
   const own = await proofreadNotes();
