@@ -5,15 +5,11 @@
 // imported file becomes an article of its own.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { storedArticles } from './lib/stored-articles.js';
-import { findWindow, libraryHome, startHost, untilTrue } from './lib/window-host.js';
-
-const run = promisify(execFile);
-const LIMIT_MS = 30000;
+import { pageActions } from './lib/page-actions.js';
+import { libraryHome, startHost, untilTrue } from './lib/window-host.js';
 
 // One home and library for both runs.
 const { home, library, env, stopAndRemove } = libraryHome('library', { shaderCache: false });
@@ -21,13 +17,13 @@ const { home, library, env, stopAndRemove } = libraryHome('library', { shaderCac
 const imported = join(home, 'Field Notes.MD');
 writeFileSync(imported, '\uFEFFFirst line.\r\nSecond line.');
 let host = null;
-let window = null;
 
 after(() => stopAndRemove(host));
 
-const xdotool = (...args) => run('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: LIMIT_MS });
-
-const pageHas = (expression, what) => untilTrue(() => host.evaluate(`return Boolean(${expression});`), what);
+const page = pageActions(() => host);
+const { pageHas, focusWindow, xdotool } = page;
+const click = (selector) => page.click(selector, { block: 'nearest' });
+const type = (text) => page.type(text, 15);
 
 const stored = () => storedArticles(library);
 const bodies = () => stored().map((doc) => doc.body).sort();
@@ -36,25 +32,9 @@ async function start() {
   host = await startHost({ args: ['--folder', library, '--open-file', imported], env });
   await host.loaded();
   await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
-  window = await findWindow(host.display);
-  await xdotool('windowfocus', '--sync', window);
+  await focusWindow();
 }
 
-// A real click in the middle of the element. The web view fills the window
-// below the menu bar, so the page's origin is where its size says.
-async function click(selector) {
-  const [x, y, width, height] = await host.evaluate(`const el = document.querySelector(${JSON.stringify(selector)});
-    el.scrollIntoView({ block: 'nearest' });
-    const r = el.getBoundingClientRect();
-    return [r.left + r.width / 2, r.top + r.height / 2, window.innerWidth, window.innerHeight];`);
-  const { stdout } = await xdotool('getwindowgeometry', window);
-  const [, outerWidth, outerHeight] = stdout.match(/Geometry: (\d+)x(\d+)/).map(Number);
-  const left = Math.round(outerWidth - width + x);
-  const top = Math.round(outerHeight - height + y);
-  await xdotool('mousemove', '--window', window, String(left), String(top), 'click', '1');
-}
-
-const type = (text) => xdotool('type', '--delay', '15', text);
 const openButton = (label) => `button[aria-label=${JSON.stringify(`Open ${label}`)}]`;
 const open = (label) => `#libraryList ${openButton(label)}`;
 const actionsOf = (label) => `#libraryList li:has(${openButton(label)}) summary`;
