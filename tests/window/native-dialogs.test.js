@@ -3,13 +3,9 @@
 // the page keeps working while one is open.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { findWindow, startHost } from './lib/window-host.js';
-
-const execFileAsync = promisify(execFile);
+import { findWindow, startHost, xdotoolOn } from './lib/window-host.js';
 
 let host;
 before(async () => {
@@ -100,7 +96,7 @@ test('a folder typed into the picker and opened with Enter leaves no GTK critica
   const before = criticals();
   await startCommand('quorvel_choose_folder');
   await openDialog(SELECT_FOLDER);
-  const x = (...args) => execFileAsync('xdotool', args, { env: { ...process.env, DISPLAY: host.display }, timeout: 30000 });
+  const x = xdotoolOn(host.display);
   await x('windowfocus', '--sync', await findWindow(host.display, '^Choose quorvel autosave folder$'));
   // Enter on a folder typed into the location entry opens that folder.
   const matches = (check) => (d) => d.action === SELECT_FOLDER && check(d);

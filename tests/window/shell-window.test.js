@@ -2,13 +2,10 @@
 // the embedded page, driven through the window test host.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
-import { promisify } from 'node:util';
+import { pageActions } from './lib/page-actions.js';
 import { artifactsDir, findWindow, productBinary, startHost } from './lib/window-host.js';
-
-const execFileAsync = promisify(execFile);
 
 let host;
 let importFile;
@@ -28,6 +25,8 @@ before(async () => {
 after(async () => {
   if (host) await host.stop();
 });
+
+const { xdotool } = pageActions(() => host);
 
 const invoke = (command, args = {}) =>
   host.evaluate(`
@@ -172,8 +171,7 @@ const facility = (name, operation, args = {}) =>
 
 test('the window facility sets the GTK window title; what the capability refuses or the shell lacks says so', async () => {
   const window = await findWindow(host.display);
-  const windowName = async () =>
-    (await execFileAsync('xdotool', ['getwindowname', window], { env: { ...process.env, DISPLAY: host.display }, timeout: 30000 })).stdout.trim();
+  const windowName = async () => (await xdotool('getwindowname', window)).stdout.trim();
   try {
     assert.deepEqual(await facility('windows', 'set_title', { title: 'Draft — quorvel' }), { ok: true, value: null });
     assert.equal(await windowName(), 'Draft — quorvel');
@@ -309,10 +307,7 @@ test('the context menu offers no reload, back, forward or opening a link', async
       document.body.append(cover);
       return true;`);
     const from = host.events.length;
-    await execFileAsync('xdotool', ['mousemove', '--window', window, '500', '400', 'click', '3'], {
-      env: { ...process.env, DISPLAY: host.display },
-      timeout: 30000,
-    });
+    await xdotool('mousemove', '--window', window, '500', '400', 'click', '3');
     offered[tag] = (await host.waitFor((e) => e.event === 'context-menu', 'context menu', from)).actions;
     await host.evaluate("document.getElementById('__cover').remove(); return true;");
   }
