@@ -10,20 +10,18 @@ import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { articleFiles, readArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { findWindow, libraryHome, pollUntil, productBinary, startHost, startXvfb, xdotoolOn } from './lib/window-host.js';
+import { findWindow, libraryHome, pollUntil, productBinary, startReady, startXvfb, xdotoolOn } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('close');
 let host = null;
 
 after(() => stopAndRemove(host));
 
-const { pageHas, editorValue, focusAtEnd, focusWindow, type, xdotool } = pageActions(() => host);
+const { editorValue, focusAtEnd, focusWindow, type, xdotool } = pageActions(() => host);
 
 async function start() {
   // The first start asks for a folder; the scripted dialog answers the library.
-  host = await startHost({ args: ['--folder', library], env });
-  await host.loaded();
-  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  host = await startReady({ args: ['--folder', library], env });
 }
 
 // Real key presses into the editor, then at once the close request.

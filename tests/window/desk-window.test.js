@@ -7,7 +7,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { pageActions } from './lib/page-actions.js';
 import { storedArticle } from './lib/stored-articles.js';
-import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 // The library outlives the process; each start gets a home of its own.
 const { library, stopAndRemove } = libraryHome('desk');
@@ -24,9 +24,7 @@ const untilStored = (check, what, suffix = '.json') => pollUntil(() => storedArt
 });
 
 async function start() {
-  host = await startHost({ args: ['--folder', library] });
-  await host.loaded();
-  await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
+  host = await startReady({ args: ['--folder', library] });
 }
 
 const { until, editorShows, editorValue, focusAtEnd, click, type, typeInto } = pageActions(() => host);

@@ -6,7 +6,7 @@ import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { storedArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('review', { shaderCache: false });
 let host = null;
@@ -18,9 +18,7 @@ const STEADY = Array.from({ length: 12 }, (_, i) => `The small dog ran across th
 const TEXT = `The report was written by the committee.\n\nWe really need to finish this very soon. ${STEADY}`;
 
 async function start() {
-  host = await startHost({ args: ['--folder', library], env });
-  await host.loaded();
-  await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
+  host = await startReady({ args: ['--folder', library], env });
 }
 
 const { until, editorShows, click, xdotool } = pageActions(() => host);

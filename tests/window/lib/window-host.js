@@ -202,6 +202,25 @@ export async function startHost({ args = [], env = {}, binary = hostBinary(), pr
   return host;
 }
 
+// The page takes the writer's keys: the editor is enabled; with the
+// workspace up, everything the page offers is there.
+export const EDITOR_ENABLED = "!document.querySelector('#editor').disabled";
+export const WRITING_READY = `${EDITOR_ENABLED} && Boolean(window.QuorvelWorkspace)`;
+
+// startHost, answered once the page has loaded and `ready` holds, within
+// the host's bound; a host that does not get there is stopped.
+export async function startReady(options, ready = WRITING_READY) {
+  const host = await startHost(options);
+  try {
+    await host.loaded();
+    await host.until(ready, 'start-up');
+    return host;
+  } catch (error) {
+    await host.stop();
+    throw error;
+  }
+}
+
 // Polls `check` (sync or async) until its answer passes `done` (any truthy
 // answer by default), and answers that; bounded by `limitMs`. `last` words
 // the last answer for the error.
