@@ -6,16 +6,14 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { storedArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { EDITOR_ENABLED, libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 let host;
 // The first start asks for a folder; the scripted dialog answers this one.
 const { library, stopAndRemove } = libraryHome('undo');
 
 before(async () => {
-  host = await startHost({ args: ['--folder', library] });
-  await host.loaded();
-  await until("!document.querySelector('#editor').disabled", 'start-up');
+  host = await startReady({ args: ['--folder', library] }, EDITOR_ENABLED);
   await focusWindow();
 });
 

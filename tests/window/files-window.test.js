@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 const { home, library, env, stopAndRemove } = libraryHome('files');
 const outbox = join(home, 'outbox');
@@ -56,9 +56,7 @@ async function writeArticle(title, body) {
 }
 
 test('copy, export, print, then back up, clear and restore the library with nothing lost', async () => {
-  host = await startHost({ args: ['--folder', library, '--save-file', saveTarget], env });
-  await host.loaded();
-  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  host = await startReady({ args: ['--folder', library, '--save-file', saveTarget], env });
 
   // Three articles, one of them moved to the trash.
   await writeArticle('Field notes', 'The river rose overnight.');

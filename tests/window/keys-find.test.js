@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { onlyArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, startHost, untilTrue } from './lib/window-host.js';
+import { libraryHome, startReady, untilTrue } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('keys');
 let host = null;
@@ -19,9 +19,7 @@ async function shownAndStored(text, what) {
 }
 
 before(async () => {
-  host = await startHost({ args: ['--folder', library], env });
-  await host.loaded();
-  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  host = await startReady({ args: ['--folder', library], env });
   await focusWindow();
 });
 

@@ -9,7 +9,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { storedArticles } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, startHost, untilTrue } from './lib/window-host.js';
+import { libraryHome, startReady, untilTrue } from './lib/window-host.js';
 
 // One home and library for both runs.
 const { home, library, env, stopAndRemove } = libraryHome('library', { shaderCache: false });
@@ -29,9 +29,7 @@ const stored = () => storedArticles(library);
 const bodies = () => stored().map((doc) => doc.body).sort();
 
 async function start() {
-  host = await startHost({ args: ['--folder', library, '--open-file', imported], env });
-  await host.loaded();
-  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  host = await startReady({ args: ['--folder', library, '--open-file', imported], env });
   await focusWindow();
 }
 

@@ -9,7 +9,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { storedArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { hostBinary, libraryHome, startHost } from './lib/window-host.js';
+import { hostBinary, libraryHome, startReady } from './lib/window-host.js';
 
 // The trace stops every process at each traced call: the traced window runs
 // a few times slower than an untraced one, more so on a loaded machine.
@@ -61,15 +61,13 @@ const skip = namespace.skip || (strace ? false : 'strace is not installed');
 
 test('typing, reviewing and saving in a namespace without a network: no process tries to reach one', { skip }, async () => {
   const words = 'The report was written very quickly by the team. It reads well enough.';
-  host = await startHost({
+  host = await startReady({
     binary: '/usr/bin/unshare',
     args: [...namespace.flags, '--', 'strace', '-f', '-qq', '--seccomp-bpf', '-e', 'trace=connect,sendto,sendmsg,sendmmsg',
       '-o', trace, hostBinary(), '--folder', library],
     env,
     limitMs: LIMIT_MS,
   });
-  await host.loaded();
-  await until("!document.querySelector('#editor').disabled && Boolean(window.QuorvelWorkspace)", 'start-up');
   // Proofreading runs too: its checker is loaded from the window's own files.
   await host.evaluate("document.querySelector('#editor').focus(); return true;");
   await focusWindow();

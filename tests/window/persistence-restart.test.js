@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { articleFiles } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { EDITOR_ENABLED, libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 // One home and library for both runs; the helper's own home is per process.
 const { library, env, stopAndRemove } = libraryHome('restart', { shaderCache: false });
@@ -26,13 +26,8 @@ const readJson = (path) => {
   }
 };
 
-async function start() {
-  // The first start asks for a folder; the scripted dialog answers the library.
-  const started = await startHost({ args: ['--folder', library], env });
-  await started.loaded();
-  await started.until("!document.querySelector('#editor').disabled", 'start-up');
-  return started;
-}
+// The first start asks for a folder; the scripted dialog answers the library.
+const start = () => startReady({ args: ['--folder', library], env }, EDITOR_ENABLED);
 
 // Real key presses into the focused editor of the window.
 async function typeKeys(text, delayMs = 20) {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
 import { onlyArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
-import { libraryHome, pollUntil, startHost } from './lib/window-host.js';
+import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 const CHECKED = 'Spelling and grammar checked offline.';
 
@@ -17,9 +17,7 @@ const { library, stopAndRemove } = libraryHome('proofread');
 let host = null;
 
 before(async () => {
-  host = await startHost({ args: ['--folder', library] });
-  await host.loaded();
-  await pageHas("!document.querySelector('#editor').disabled && window.QuorvelWorkspace", 'start-up');
+  host = await startReady({ args: ['--folder', library] });
 });
 
 after(() => stopAndRemove(host));
