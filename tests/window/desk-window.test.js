@@ -27,7 +27,7 @@ async function start() {
   host = await startReady({ args: ['--folder', library] });
 }
 
-const { until, editorShows, editorValue, focusAtEnd, click, type, typeInto } = pageActions(() => host);
+const { until, editorShows, editorValue, fillEditor, focusAtEnd, click, type, typeInto } = pageActions(() => host);
 const deskOpen = () => host.evaluate("return document.getElementById('editorialDialog').open;");
 
 // Selects `passage` in the editor, then opens the desk from the More menu.
@@ -45,11 +45,7 @@ async function openDeskOn(passage, tab) {
 
 test('a note, a cut undone, an alternative and a checkpoint restore, all on the desk after a restart', async () => {
   await start();
-  await host.evaluate(`const e = document.querySelector('#editor');
-    e.focus();
-    e.value = ${JSON.stringify(TEXT)};
-    e.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
-    return true;`);
+  await fillEditor(TEXT);
   await untilStored((doc) => doc.body === TEXT, 'the typed text on disk');
 
   // A note on the selected claim.

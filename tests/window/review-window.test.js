@@ -21,7 +21,7 @@ async function start() {
   host = await startReady({ args: ['--folder', library], env });
 }
 
-const { until, editorShows, click, xdotool } = pageActions(() => host);
+const { until, editorShows, fillEditor, click, xdotool } = pageActions(() => host);
 
 const position = () => host.evaluate("return document.getElementById('issuePosition').textContent;");
 // A click is taken by the web process after xdotool is done: wait for its effect.
@@ -35,11 +35,7 @@ const rendered = () => until("document.getElementById('issues').getAttribute('ar
 
 test('arrows, Apply change and one undo, a kept note across a restart, and the grade in the details', async () => {
   await start();
-  await host.evaluate(`const e = document.querySelector('#editor');
-    e.focus();
-    e.value = ${JSON.stringify(TEXT)};
-    e.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
-    return true;`);
+  await fillEditor(TEXT);
   await click('#viewReview');
   await until("document.body.dataset.review === 'review'", 'the Review view');
   await rendered();

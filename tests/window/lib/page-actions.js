@@ -1,6 +1,6 @@
 // What a window test does to the page of a started host: wait for a page
-// expression, click an element with the real pointer, type with the real
-// keyboard.
+// expression, set the editor, focus the window, click an element with the
+// real pointer, type with the real keyboard.
 import { findWindow, untilTrue, xdotoolOn } from './window-host.js';
 
 export function pageActions(host) {
@@ -13,6 +13,13 @@ export function pageActions(host) {
   const pageHas = (expression, what) => untilTrue(() => host().evaluate(`return Boolean(${expression});`), what);
   const editorShows = (text, what) => until(`document.querySelector('#editor').value === ${JSON.stringify(text)}`, what);
   const editorValue = () => host().evaluate("return document.querySelector('#editor').value;");
+
+  // The whole text put into the editor at once, as one typed input.
+  const fillEditor = (text) => host().evaluate(`const e = document.querySelector('#editor');
+    e.focus();
+    e.value = ${JSON.stringify(text)};
+    e.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
+    return true;`);
 
   // The window found and given the keyboard; answers its id.
   async function focusWindow() {
@@ -56,5 +63,5 @@ export function pageActions(host) {
     await until(`document.querySelector(${JSON.stringify(selector)}).value.endsWith(${JSON.stringify(text)})`, `${JSON.stringify(text)} in ${selector}`);
   }
 
-  return { until, pageHas, editorShows, editorValue, focusWindow, focusAtEnd, click, type, typeInto, xdotool };
+  return { until, pageHas, editorShows, editorValue, fillEditor, focusWindow, focusAtEnd, click, type, typeInto, xdotool };
 }
