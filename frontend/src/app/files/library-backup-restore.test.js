@@ -1,12 +1,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { freshDoc } from '../persist/articles.js';
 import { createPersistence } from '../persist/persistence.js';
 import { defaultPrefs, reviewSettingKeys } from '../persist/preferences.js';
 import { BACKUP_FILE, RESTORE_TEXTS, createLibraryBackupRestore } from './library-backup-restore.js';
+import { pageRecord, stamp, storedArticle as article } from '../../../../tests/lib/page-record.js';
 
-const stamp = (day) => `2026-01-${String(day).padStart(2, '0')}T10:00:00.000Z`;
-const article = (id, body, day, extra = {}) => ({ ...freshDoc('clear', stamp(day)), id, title: id, body, ...extra });
 const backupOf = (articles, prefs = { theme: 'dark', review: 'review', privateSession: true, fontSize: 99 }) =>
   ({ app: 'quorvel-library', version: 2, exportedAt: stamp(9), articles, settings: { prefs } });
 
@@ -16,15 +14,12 @@ const backupOf = (articles, prefs = { theme: 'dark', review: 'review', privateSe
 function setup({ save, savePrefs, saveFile = async () => true, leave = true, prefs = {}, newId } = {}) {
   const sent = { docs: [], prefs: [], files: [] };
   const seen = { importStatus: '', listStatus: '', busy: [], choicesShown: false, summary: '', calls: [] };
-  const page = {
+  const page = pageRecord({
     state: article('article-a', 'Alpha', 3),
     prefs: { ...defaultPrefs(), activeProfile: 'essay', spelling: false, ...prefs },
     articles: [article('article-a', 'Alpha', 3), article('article-b', 'Beta', 5, { trashedAt: stamp(6) }), article('article-c', 'Gamma', 4)],
-    editorialSources: new Map(),
-    savedCheckpoints: new Map(),
-    dirty: false, libraryReady: true, loadFailed: false, initializing: false,
-    transitioning: false, closePending: false, composing: false, importing: false,
-  };
+    importing: false,
+  });
   const adapter = {
     async saveDoc(payload) {
       sent.docs.push(JSON.parse(JSON.stringify(payload.doc)));

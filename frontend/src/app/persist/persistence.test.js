@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { freshDoc } from './articles.js';
 import { TEXTS, createPersistence } from './persistence.js';
-import { defaultPrefs } from './preferences.js';
+import { pageRecord } from '../../../../tests/lib/page-record.js';
 
 // A host whose replies the test settles one by one, in any order.
 function heldHost() {
@@ -34,17 +34,7 @@ function setup({ hostMode = true, storage = () => null } = {}) {
   const host = heldHost();
   const timers = manualTimers();
   const seen = { saveState: [], notice: '', prefsStatus: [], banner: null, list: [] };
-  const page = {
-    state: { ...freshDoc(), id: 'article-1', body: 'one' },
-    prefs: defaultPrefs(),
-    articles: [],
-    editorialSources: new Map(),
-    savedCheckpoints: new Map(),
-    dirty: true,
-    libraryReady: true,
-    loadFailed: false,
-    initializing: false,
-  };
+  const page = pageRecord({ state: { ...freshDoc(), id: 'article-1', body: 'one' }, dirty: true });
   const ui = {
     saveState: (text) => seen.saveState.push(text),
     notice: (text) => { seen.notice = text; },

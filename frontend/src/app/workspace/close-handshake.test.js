@@ -2,11 +2,11 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { freshDoc } from '../persist/articles.js';
 import { createPersistence } from '../persist/persistence.js';
-import { defaultPrefs } from '../persist/preferences.js';
 import { CLEAR_TEXTS, createClearData, incompleteClearText } from './clear-data.js';
 import { CLOSE_TEXTS, createPrepareClose } from './close-handshake.js';
 import { LEAVE_TEXTS, createLeave } from './leave-article.js';
 import { PRIVATE_TEXTS, createPrivateSwitch } from './private-session.js';
+import { pageRecord } from '../../../../tests/lib/page-record.js';
 
 // A host whose replies are scripted per command: a function of the argument
 // that answers or throws; `calls` records every command in order.
@@ -41,20 +41,7 @@ function setup({ script, answers = [], hostMode = true, delay = () => Promise.re
   const host = scriptedHost(script);
   const timers = manualTimers();
   const seen = { notice: '', saveState: [], questions: [] };
-  const page = {
-    state: { ...freshDoc(), id: 'article-1', body: 'saved' },
-    prefs: defaultPrefs(),
-    articles: [],
-    editorialSources: new Map(),
-    savedCheckpoints: new Map(),
-    dirty: false,
-    libraryReady: true,
-    loadFailed: false,
-    initializing: false,
-    transitioning: false,
-    closePending: false,
-    localDataCleared: false,
-  };
+  const page = pageRecord({ state: { ...freshDoc(), id: 'article-1', body: 'saved' }, localDataCleared: false });
   const ui = {
     saveState: (text) => seen.saveState.push(text),
     notice: (text) => { seen.notice = text; },

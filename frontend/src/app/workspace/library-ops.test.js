@@ -1,33 +1,22 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { freshDoc, isTrashed } from '../persist/articles.js';
+import { isTrashed } from '../persist/articles.js';
 import { createPersistence } from '../persist/persistence.js';
 import { defaultPrefs } from '../persist/preferences.js';
 import { LEAVE_TEXTS, createLeaveArticle } from './leave-article.js';
 import { LIBRARY_TEXTS, createLibraryOps } from './library-ops.js';
-
-const stamp = (day) => `2026-01-${String(day).padStart(2, '0')}T10:00:00.000Z`;
-const article = (id, body, day, extra = {}) => ({ ...freshDoc('clear', stamp(day)), id, title: id, body, ...extra });
+import { pageRecord, stamp, storedArticle as article } from '../../../../tests/lib/page-record.js';
 
 // A library of three (b is in the trash), article a open; the host's saves
 // are scripted: `save(doc)` answers or throws, default success.
 function setup({ save, answers = [], prefs = {}, hostMode = true, titles = [], desk = null } = {}) {
   const saves = [];
   const seen = { libraryStatus: '', notice: '', announce: '', loads: 0, busy: [], questions: [], calls: [] };
-  const page = {
+  const page = pageRecord({
     state: article('a', 'Alpha', 3),
     prefs: { ...defaultPrefs(), ...prefs },
     articles: [article('a', 'Alpha', 3), article('b', 'Beta', 5, { trashedAt: stamp(6) }), article('c', 'Gamma', 4)],
-    editorialSources: new Map(),
-    savedCheckpoints: new Map(),
-    dirty: false,
-    libraryReady: true,
-    loadFailed: false,
-    initializing: false,
-    transitioning: false,
-    closePending: false,
-    composing: false,
-  };
+  });
   const adapter = {
     async saveDoc(payload) {
       saves.push(JSON.parse(JSON.stringify(payload.doc)));
