@@ -103,6 +103,9 @@ test('Keep this, Review again and Reset write exactly the keep records', async (
   page.once('dialog', (dialog) => dialog.dismiss());
   await page.click('#resetDismissals');
   assert.equal((await stateOf(page)).editorial.keeps.length, 2);
+  // A render's status announcement comes 800 ms after it: let it pass, or it
+  // replaces the reset's own announcement before the check reads it.
+  await page.waitForFunction(() => window.__quorvel.score.announceTimer === null);
   page.once('dialog', (dialog) => {
     assert.equal(dialog.message(), 'Reset dismissal decisions for this article? All dismissed notes will return.');
     dialog.accept();
