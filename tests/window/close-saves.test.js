@@ -78,11 +78,23 @@ test('the product binary: typed, Ctrl+W, exit code 0; started again the text is 
       const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
       const window = await findWindow(xvfb.display);
       await pollUntil(() => existsSync(join(folder, 'prefs.json')), 'prefs.json from the start-up');
-      await x('windowfocus', '--sync', window);
-      await x('mousemove', '--window', window, '590', '420');
-      await x('click', '1');
-      await x('key', 'ctrl+End');
-      await x('type', '--delay', '5', typed);
+      // The product has no test channel: the article file shows that the
+      // keys reached the editor. A click taken before the page took input
+      // leaves the file as it was, and is given again.
+      for (let attempt = 1; ; attempt += 1) {
+        await x('windowfocus', '--sync', window);
+        await x('mousemove', '--window', window, '590', '420');
+        await x('click', '1');
+        await x('key', 'ctrl+End');
+        await x('type', '--delay', '5', typed);
+        const bodyNow = () => (articleFiles(folder)?.length ? storedBody(folder) : '');
+        const stored = await pollUntil(bodyNow, 'the typed text on disk', {
+          done: (body) => body === expected + typed, limitMs: 5000,
+        }).catch(bodyNow);
+        if (stored === expected + typed) break;
+        assert.equal(stored, expected, 'only part of the typed text reached the editor');
+        assert.ok(attempt < 3, 'no click reached the editor');
+      }
       await x('key', 'ctrl+w');
       assert.deepEqual(await exited, { code: 0, signal: null });
       child = null;
