@@ -78,8 +78,8 @@ class WrittenVersion {
 // rename leaves each file holding a whole version. A version equal to the
 // next newer one is not shifted down, so interrupted or unchanged saves
 // never turn the backups into copies of one version. With `written`, a
-// current file holding what it remembers is taken as checked, and it then
-// remembers what this save wrote (or nothing, after a failure).
+// current file holding what it remembers is taken as checked; a save that
+// writes then remembers its bytes, and one whose writing fails, nothing.
 Status save_article(const std::filesystem::path& library, const json& document,
                     SystemCalls& sys = real_system_calls(), WrittenVersion* written = nullptr);
 
