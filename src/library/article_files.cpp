@@ -1,6 +1,7 @@
 #include "library/article_files.hpp"
 
 #include <cerrno>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -48,6 +49,56 @@ Result<std::string> check_article_header(const json& document) {
   return text;
 }
 
+KnownVersions::Version KnownVersions::version_of(std::optional<std::string_view> bytes) {
+  if (!bytes) return Version{};
+  return Version{true, bytes->size(), std::hash<std::string_view>{}(*bytes)};
+}
+
+void KnownVersions::read(const fs::path& path, std::optional<std::string_view> bytes) {
+  versions_[path] = {version_of(bytes)};
+}
+
+void KnownVersions::remember(fs::path path, std::string bytes) {
+  versions_[path] = {version_of(bytes)};
+  written_path_ = std::move(path);
+  written_bytes_ = std::move(bytes);
+  written_known_ = true;
+}
+
+void KnownVersions::failed(const fs::path& path, std::optional<std::string_view> found, std::string_view attempted) {
+  versions_[path] = {version_of(found), version_of(attempted)};
+  written_known_ = false;
+  written_path_.clear();
+  std::string().swap(written_bytes_);
+}
+
+void KnownVersions::forget() {
+  versions_.clear();
+  written_known_ = false;
+  written_path_.clear();
+  std::string().swap(written_bytes_);
+}
+
+bool KnownVersions::holds(const fs::path& path, std::string_view bytes) const {
+  return written_known_ && path == written_path_ && bytes == written_bytes_;
+}
+
+bool KnownVersions::expects(const fs::path& path, std::optional<std::string_view> bytes) const {
+  const Version version = version_of(bytes);
+  const auto known = versions_.find(path);
+  if (known == versions_.end()) return !version.present;
+  for (const Version& v : known->second) {
+    if (v == version) return true;
+  }
+  return false;
+}
+
+std::string changed_elsewhere_message(std::string_view id) {
+  return "Article " + std::string(id) +
+         " was changed outside this window since it was last read or saved here. The stored version was kept; "
+         "export your writing to keep a copy.";
+}
+
 namespace {
 
 // The document in `bytes`, or why it is not a usable article.
@@ -61,8 +112,13 @@ Result<json> parse_article(const std::string& bytes) {
 
 // The article at `path`, or why there is none (a missing file fails with
 // os_error ENOENT).
-Result<json> read_article_candidate(const fs::path& path, SystemCalls& sys, Links links) {
+Result<json> read_article_candidate(const fs::path& path, SystemCalls& sys, Links links,
+                                    KnownVersions* known = nullptr) {
   Result<std::string> bytes = read_regular_file(path, sys, links);
+  if (known != nullptr) {
+    if (bytes) known->read(path, *bytes);
+    else if (bytes.os_error() == ENOENT) known->read(path, std::nullopt);
+  }
   if (!bytes) return bytes.failure();
   return parse_article(*bytes);
 }
@@ -130,7 +186,7 @@ std::optional<json> read_article_file(const fs::path& path, SystemCalls& sys) {
   return std::move(document).value();
 }
 
-Status save_article(const fs::path& library, const json& document, SystemCalls& sys, WrittenVersion* written) {
+Status save_article(const fs::path& library, const json& document, SystemCalls& sys, KnownVersions* known) {
   Result<std::string> id = check_article_header(document);
   if (!id) return id.failure();
   if (ValidationError error = validate_article_data(document)) return fail(*error);
@@ -145,9 +201,14 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
   // a file that was read and is no usable article is replaced unrotated.
   Result<std::string> current = read_regular_file(current_path, sys);
   if (!current && current.os_error() != ENOENT) return current.failure();
+  const std::optional<std::string_view> found =
+      current ? std::optional<std::string_view>(*current) : std::nullopt;
+  // Saving over a version this window never saw would lose the other
+  // writer's words without a word to either.
+  const bool changed_elsewhere = known != nullptr && !known->expects(current_path, found);
   std::optional<std::string> stored;  // the usable current file: the newest backup
   if (current) {
-    if (written != nullptr && written->holds(current_path, *current)) {
+    if (!changed_elsewhere && known != nullptr && known->holds(current_path, *current)) {
       stored = std::move(current).value();
     } else if (Result<json> parsed = parse_article(*current)) {
       if (ValidationError error = validate_article_data(*parsed)) {
@@ -156,17 +217,18 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
       stored = std::move(current).value();
     }
   }
+  if (changed_elsewhere) return fail(changed_elsewhere_message(*id));
   std::string bytes = dump_pretty(document);
   Status saved = write_with_backups(articles, *id, bytes, stored, sys);
-  if (written != nullptr) {
-    // After a failure the file may hold either version: remember neither.
-    if (saved) written->remember(current_path, std::move(bytes));
-    else written->forget();
+  if (known != nullptr) {
+    // After a failure the file may hold either version.
+    if (saved) known->remember(current_path, std::move(bytes));
+    else known->failed(current_path, stored ? std::optional<std::string_view>(*stored) : found, bytes);
   }
   return saved;
 }
 
-Result<LibraryContents> load_library(const fs::path& library, SystemCalls& sys) {
+Result<LibraryContents> load_library(const fs::path& library, SystemCalls& sys, KnownVersions* known) {
   if (Status s = check_configured_library(library, sys); !s) return s.failure();
   const fs::path articles = articles_folder(library);
   struct stat info {};
@@ -194,7 +256,7 @@ Result<LibraryContents> load_library(const fs::path& library, SystemCalls& sys) 
     int used = 0;
     for (; used <= kArticleBackupCount && !document; ++used) {
       const fs::path path = article_file_path(articles, id, used);
-      Result<json> candidate = read_article_candidate(path, sys, backup_links(used));
+      Result<json> candidate = read_article_candidate(path, sys, backup_links(used), used == 0 ? known : nullptr);
       if (candidate) {
         document = std::move(candidate).value();
       } else if (reason.empty() && candidate.os_error() != ENOENT) {

@@ -5,6 +5,7 @@
 //   <id>.json, <id>.backup.1.json (newest backup) ... <id>.backup.3.json.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,31 +43,50 @@ Result<std::string> check_article_header(const json& document);
 // check_article_header; nothing otherwise, whatever the reason.
 std::optional<json> read_article_file(const std::filesystem::path& path, SystemCalls& sys = real_system_calls());
 
-// The bytes this process last wrote to one article file. A current file
-// that still holds exactly them was validated before it was written, so the
-// next save need not parse and check it again (the bulk of a save's work on
-// a long article). Used under the storage lock only.
-class WrittenVersion {
+// What this process last read or wrote at each article file, so that a save
+// can tell a file that another process (a second window on the library)
+// changed since from one this process knows. The bytes of the last write are
+// kept whole: a current file that still holds exactly them was validated
+// before it was written, so the next save need not parse and check it again
+// (the bulk of a save's work on a long article). Every other version is kept
+// as its size and a digest. Used under the storage lock only.
+class KnownVersions {
  public:
-  bool holds(const std::filesystem::path& path, std::string_view bytes) const {
-    return known_ && path == path_ && bytes == bytes_;
-  }
-  void remember(std::filesystem::path path, std::string bytes) {
-    path_ = std::move(path);
-    bytes_ = std::move(bytes);
-    known_ = true;
-  }
-  void forget() {
-    known_ = false;
-    path_.clear();
-    std::string().swap(bytes_);
-  }
+  // A load found `bytes` at `path`, or no file (nullopt).
+  void read(const std::filesystem::path& path, std::optional<std::string_view> bytes);
+  // A save wrote `bytes` to `path`.
+  void remember(std::filesystem::path path, std::string bytes);
+  // A save of `attempted` to `path`, which held `found`, failed: the file
+  // may hold either, and is no longer taken as checked.
+  void failed(const std::filesystem::path& path, std::optional<std::string_view> found, std::string_view attempted);
+  // Forgets every file, as after clearing local data: each is then expected
+  // to be absent.
+  void forget();
+
+  // The file holds exactly what this process last wrote there.
+  bool holds(const std::filesystem::path& path, std::string_view bytes) const;
+  // `bytes` (nullopt: no file) is what this process last read or wrote at
+  // `path`. A file it never read or wrote is expected not to exist.
+  bool expects(const std::filesystem::path& path, std::optional<std::string_view> bytes) const;
 
  private:
-  bool known_ = false;
-  std::filesystem::path path_;
-  std::string bytes_;
+  struct Version {
+    bool present = false;
+    std::size_t size = 0;
+    std::size_t digest = 0;
+    bool operator==(const Version&) const = default;
+  };
+  static Version version_of(std::optional<std::string_view> bytes);
+
+  std::map<std::filesystem::path, std::vector<Version>> versions_;  // at most two per file
+  std::filesystem::path written_path_;
+  std::string written_bytes_;
+  bool written_known_ = false;
 };
+
+// "Article <id> was changed outside this window since ...": the save that
+// would overwrite a file another process changed or removed.
+std::string changed_elsewhere_message(std::string_view id);
 
 // Validates the article and writes it, keeping the previous versions as
 // backups. A current file that exists but cannot be read fails the save with
@@ -77,11 +97,14 @@ class WrittenVersion {
 // (a full disk) leaves the article and its backups as they were; a failed
 // rename leaves each file holding a whole version. A version equal to the
 // next newer one is not shifted down, so interrupted or unchanged saves
-// never turn the backups into copies of one version. With `written`, a
-// current file holding what it remembers is taken as checked; a save that
-// writes then remembers its bytes, and one whose writing fails, nothing.
+// never turn the backups into copies of one version. With `known`, a current
+// file that is not what this process last read or wrote there (another
+// process changed or removed it) is left as it is and the save fails with
+// changed_elsewhere_message, unless the file fails validation, which refuses
+// the save as always; a current file holding the last write is taken as
+// checked; and the outcome is remembered.
 Status save_article(const std::filesystem::path& library, const json& document,
-                    SystemCalls& sys = real_system_calls(), WrittenVersion* written = nullptr);
+                    SystemCalls& sys = real_system_calls(), KnownVersions* known = nullptr);
 
 struct LibraryContents {
   std::vector<json> articles;          // every stored article, ascending byte order of ids
@@ -91,7 +114,9 @@ struct LibraryContents {
 // Reads every article, falling back to its backups; only reads. Any article
 // without a usable file fails the whole load.
 // Backups are read without following links. A failure names the first
-// unusable file and why.
-Result<LibraryContents> load_library(const std::filesystem::path& library, SystemCalls& sys = real_system_calls());
+// unusable file and why. With `known`, what each current file held is
+// remembered as read.
+Result<LibraryContents> load_library(const std::filesystem::path& library, SystemCalls& sys = real_system_calls(),
+                                     KnownVersions* known = nullptr);
 
 }  // namespace quorvel

@@ -14,9 +14,9 @@ StorageLock& storage_lock() {
   return lock;
 }
 
-WrittenVersion& written_version() {
-  static WrittenVersion written;
-  return written;
+KnownVersions& known_versions() {
+  static KnownVersions known;
+  return known;
 }
 
 namespace {
@@ -52,7 +52,7 @@ ordered_json quorvel_library_load(const StoreContext& ctx) {
     if (!state) return state.failure();
     if (Status s = ensure_child_dir(*root, kArticlesFolderName, ctx.sys); !s) return s.failure();
     if (Status s = migrate_legacy_draft(*root, *state, ctx.sys); !s) return s.failure();
-    Result<LibraryContents> contents = load_library(*root, ctx.sys);
+    Result<LibraryContents> contents = load_library(*root, ctx.sys, ctx.known);
     if (!contents) return contents.failure();
     ordered_json reply = ordered_json::object();
     reply["articles"] = articles_json(*contents);
@@ -67,7 +67,7 @@ ordered_json quorvel_library_retry(const StoreContext& ctx) {
     if (!root) return root.failure();
     Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
     if (!held) return held.failure();
-    Result<LibraryContents> contents = load_library(*root, ctx.sys);
+    Result<LibraryContents> contents = load_library(*root, ctx.sys, ctx.known);
     if (!contents) return contents.failure();
     ordered_json reply = ordered_json::object();
     reply["articles"] = articles_json(*contents);
@@ -83,7 +83,7 @@ ordered_json quorvel_library_save(const StoreContext& ctx, const json& doc, cons
     if (!root) return root.failure();
     Result<FolderLock> held = FolderLock::acquire(*root, ctx.sys);
     if (!held) return held.failure();
-    if (Status saved = save_article(*root, doc, ctx.sys, ctx.written); !saved) return saved.failure();
+    if (Status saved = save_article(*root, doc, ctx.sys, ctx.known); !saved) return saved.failure();
     Status prefs_saved = write_preferences(*root, prefs, ctx.sys);
     ordered_json reply = ordered_json::object();
     reply["preferencesSaved"] = prefs_saved.ok();

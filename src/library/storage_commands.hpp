@@ -90,17 +90,20 @@ StorageLock& storage_lock();
 struct StoreContext {
   StoreContext(const PathResolver& folders_in,  // NOLINT: implicit on purpose
                StorageLock& lock_in = storage_lock(), SystemCalls& sys_in = real_system_calls(),
-               WrittenVersion* written_in = nullptr)
-      : folders(folders_in), lock(lock_in), sys(sys_in), written(written_in) {}
+               KnownVersions* known_in = nullptr)
+      : folders(folders_in), lock(lock_in), sys(sys_in), known(known_in) {}
 
   const PathResolver& folders;
   StorageLock& lock;
   SystemCalls& sys;
-  WrittenVersion* written;  // what the last save wrote, kept across commands; may be null
+  // What this process last read or wrote at each article file, kept across
+  // commands; null for a caller that runs one command alone (no checks).
+  KnownVersions* known;
 };
 
-// The process's memory of its last article write, guarded by storage_lock().
-WrittenVersion& written_version();
+// The process's memory of the article files it last read or wrote, guarded
+// by storage_lock().
+KnownVersions& known_versions();
 
 // StartupState {doc, prefs, recovered, needs_folder, location}; no lock.
 ordered_json quorvel_load(const StoreContext& ctx);

@@ -24,7 +24,7 @@ bool listed(const std::array<std::string_view, N>& names, std::string_view name)
 }
 
 StoreContext store_of(shell::AppHandle& app, const CommandEnvironment& env) {
-  return StoreContext(app.paths(), env.lock, env.sys, &env.written);
+  return StoreContext(app.paths(), env.lock, env.sys, &env.known);
 }
 
 // Reads the library without the storage lock: the page calls it at start,

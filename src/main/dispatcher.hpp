@@ -24,7 +24,7 @@ inline constexpr std::array<std::string_view, 8> kAsynchronousCommands{
 struct CommandEnvironment {
   StorageLock& lock = storage_lock();
   SystemCalls& sys = real_system_calls();
-  WrittenVersion& written = written_version();
+  KnownVersions& known = known_versions();
   ExitGuard& exit = exit_guard();
 };
 

@@ -205,10 +205,11 @@ ordered_json clear_report_json(const ClearReport& report) {
 
 ordered_json quorvel_clear(const StoreContext& ctx) {
   return ctx.lock.run([&]() -> Result<ordered_json> {
-    // Cleared writing is not kept in memory either.
-    if (ctx.written != nullptr) ctx.written->forget();
     Result<ClearReport> report = clear_all_data(ctx.folders, ctx.sys);
     if (!report) return report.failure();
+    // Cleared writing is not kept in memory either, and the articles this
+    // process removed are expected to be gone.
+    if (ctx.known != nullptr) ctx.known->forget();
     return clear_report_json(*report);
   });
 }

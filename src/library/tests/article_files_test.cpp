@@ -214,7 +214,7 @@ TEST(SaveArticle, AFaultAtAnyCallKeepsTheLastOrPreviousVersionWhole) {
 TEST(SaveArticle, TheRememberedWriteChangesNoOutcome) {
   const std::vector<std::string> bodies = {"v1", "v2", "v3", "v3", "v4"};
   TempFolder plain, remembered;
-  WrittenVersion written;
+  KnownVersions written;
   for (const std::string& body : bodies) {
     ASSERT_TRUE(save_article(plain.path(), article("a", body)).ok());
     ASSERT_TRUE(save_article(remembered.path(), article("a", body), real_system_calls(), &written).ok());
@@ -234,7 +234,7 @@ TEST(SaveArticle, TheRememberedWriteChangesNoOutcome) {
   for (int fail_at = 0;; ++fail_at) {
     SCOPED_TRACE("failing call " + std::to_string(fail_at));
     TempFolder lib;
-    WrittenVersion memory;
+    KnownVersions memory;
     for (const std::string& body : bodies) {
       ASSERT_TRUE(save_article(lib.path(), article("a", body), real_system_calls(), &memory).ok());
     }
@@ -247,6 +247,114 @@ TEST(SaveArticle, TheRememberedWriteChangesNoOutcome) {
       ASSERT_TRUE(doc.has_value());
       EXPECT_FALSE(validate_article_data(*doc).has_value());
     }
+  }
+}
+
+// Everything in the articles folder, name to bytes.
+std::map<std::string, std::string> folder_bytes(const fs::path& library) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(articles_folder(library))) return files;
+  for (const auto& entry : fs::directory_iterator(articles_folder(library))) {
+    files[entry.path().filename()] = read_bytes(entry.path());
+  }
+  return files;
+}
+
+// Two windows on one library, each a process with its own memory: what the
+// other writer does between this window's load and its save decides whether
+// the save may replace the file. A refused save changes nothing on disk.
+TEST(SaveArticle, ASaveNeverOverwritesWhatAnotherWriterChangedSinceThisWindowSawIt) {
+  const struct {
+    const char* name;
+    const char* id;  // the article this window saves
+    std::function<void(const fs::path& library, KnownVersions& other)> meanwhile;
+    bool saved;
+  } cases[] = {
+      {"unchanged since the load", "a", [](const fs::path&, KnownVersions&) {}, true},
+      {"changed by another writer", "a",
+       [](const fs::path& lib, KnownVersions& other) {
+         ASSERT_TRUE(save_article(lib, article("a", "other words"), real_system_calls(), &other).ok());
+       },
+       false},
+      {"changed back to the bytes this window read", "a",
+       [](const fs::path& lib, KnownVersions&) {
+         const std::string read = read_bytes(file_of(lib, "a"));
+         write_bytes(file_of(lib, "a"), "{}");
+         write_bytes(file_of(lib, "a"), read);
+       },
+       true},
+      {"removed", "a", [](const fs::path& lib, KnownVersions&) { fs::remove(file_of(lib, "a")); }, false},
+      {"made unusable by another writer", "a",
+       [](const fs::path& lib, KnownVersions&) { write_bytes(file_of(lib, "a"), "{not json"); }, false},
+      {"first save of a new article", "new", [](const fs::path&, KnownVersions&) {}, true},
+      {"new article that another writer stored first", "new",
+       [](const fs::path& lib, KnownVersions& other) {
+         ASSERT_TRUE(save_article(lib, article("new", "other words"), real_system_calls(), &other).ok());
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder lib;
+    ASSERT_TRUE(save_article(lib.path(), article("a", "v1")).ok());
+    ASSERT_TRUE(save_article(lib.path(), article("a", "v2")).ok());
+    KnownVersions window, other;
+    ASSERT_TRUE(load_library(lib.path(), real_system_calls(), &window).ok());
+    ASSERT_TRUE(load_library(lib.path(), real_system_calls(), &other).ok());
+    c.meanwhile(lib.path(), other);
+    const std::map<std::string, std::string> before = folder_bytes(lib.path());
+
+    Status saved = save_article(lib.path(), article(c.id, "window words"), real_system_calls(), &window);
+    if (c.saved) {
+      ASSERT_TRUE(saved.ok()) << saved.error();
+      EXPECT_EQ(read_article_file(file_of(lib.path(), c.id))->at("body"), "window words");
+      continue;
+    }
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), changed_elsewhere_message(c.id));
+    EXPECT_EQ(folder_bytes(lib.path()), before);
+  }
+}
+
+// After a refusal every save is refused again, until this window reads the
+// library again; the next save then keeps the other writer's version as the
+// newest backup.
+TEST(SaveArticle, AfterAConflictOnlyANewReadLetsTheWindowSaveAndTheOtherVersionIsKept) {
+  TempFolder lib;
+  KnownVersions window, other;
+  ASSERT_TRUE(save_article(lib.path(), article("a", "v1"), real_system_calls(), &window).ok());
+  ASSERT_TRUE(load_library(lib.path(), real_system_calls(), &other).ok());
+  ASSERT_TRUE(save_article(lib.path(), article("a", "other words"), real_system_calls(), &other).ok());
+  const std::string others = read_bytes(file_of(lib.path(), "a"));
+  for (const char* body : {"window words", "window words and more"}) {
+    Status refused = save_article(lib.path(), article("a", body), real_system_calls(), &window);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), changed_elsewhere_message("a"));
+  }
+  EXPECT_EQ(read_bytes(file_of(lib.path(), "a")), others);
+
+  ASSERT_TRUE(load_library(lib.path(), real_system_calls(), &window).ok());
+  ASSERT_TRUE(save_article(lib.path(), article("a", "window words"), real_system_calls(), &window).ok());
+  EXPECT_EQ(read_bytes(file_of(lib.path(), "a", 1)), others);
+  // Now the other window is the one that has not seen the file.
+  EXPECT_FALSE(save_article(lib.path(), article("a", "other again"), real_system_calls(), &other).ok());
+}
+
+// A save that failed part-way may have left either version: neither makes
+// the next save of this window a conflict.
+TEST(SaveArticle, AFailedSaveOfThisWindowIsNoConflict) {
+  for (int fail_at = 0;; ++fail_at) {
+    SCOPED_TRACE("failing call " + std::to_string(fail_at));
+    TempFolder lib;
+    KnownVersions window;
+    for (const char* body : {"v1", "v2", "v3", "v4"}) {
+      ASSERT_TRUE(save_article(lib.path(), article("a", body), real_system_calls(), &window).ok());
+    }
+    FaultAtCall sys(fail_at);
+    (void)save_article(lib.path(), article("a", "v5"), sys, &window);
+    if (!sys.fired()) break;
+    Status next = save_article(lib.path(), article("a", "v6"), real_system_calls(), &window);
+    EXPECT_TRUE(next.ok()) << next.error();
   }
 }
 

@@ -228,6 +228,34 @@ TEST(FolderLock, TwoProcessesSavingInALoopLoseNothing) {
   EXPECT_EQ(testing::temporary_files(f.default_library()), std::vector<std::string>{});
 }
 
+// Two windows, each a process with its own lock and memory, load one
+// library; whichever saves second is refused until it reads the library
+// again, and then the first one's words stay as the newest backup.
+TEST(StorageCommands, OfTwoWindowsOnOneLibraryOnlyTheOneThatSawTheFileSaves) {
+  StoreFolders f;
+  quorvel_library_save(f.context(), article("a", "shared start"), json::object());
+  StorageLock lock_a, lock_b;
+  KnownVersions known_a, known_b;
+  const StoreContext window_a(f.resolver, lock_a, real_system_calls(), &known_a);
+  const StoreContext window_b(f.resolver, lock_b, real_system_calls(), &known_b);
+  quorvel_library_load(window_a);
+  quorvel_library_load(window_b);
+  const fs::path file = article_file_path(articles_folder(f.default_library()), "a");
+
+  quorvel_library_save(window_a, article("a", "words of A"), json::object());
+  EXPECT_EQ(error_of([&] { quorvel_library_save(window_b, article("a", "words of B"), json::object()); }),
+            changed_elsewhere_message("a"));
+  EXPECT_EQ(read_article_file(file)->at("body"), "words of A");
+
+  quorvel_library_retry(window_b);
+  quorvel_library_save(window_b, article("a", "words of B"), json::object());
+  EXPECT_EQ(read_article_file(file)->at("body"), "words of B");
+  EXPECT_EQ(read_article_file(article_file_path(articles_folder(f.default_library()), "a", 1))->at("body"),
+            "words of A");
+  EXPECT_EQ(error_of([&] { quorvel_library_save(window_a, article("a", "more of A"), json::object()); }),
+            changed_elsewhere_message("a"));
+}
+
 TEST(StorageCommands, PreferencesALoadWouldDropAreNotWritten) {
   StoreFolders f;
   json deep = json::array();

@@ -94,7 +94,7 @@ int main() {
   for (int i = 0; i < 4 + 2 * kSaveRuns; ++i) versions.push_back(article("long", 20000, i + 1));
   std::size_t next = 0;
   // As the window saves: the current file is what this process wrote last.
-  quorvel::WrittenVersion written;
+  quorvel::KnownVersions written;
   auto save_once = [&] {
     if (!quorvel::save_article(save_library, versions.at(next++), quorvel::real_system_calls(), &written)) {
       std::abort();
