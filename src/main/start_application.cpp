@@ -13,6 +13,7 @@
 #include "main/app_menu.hpp"
 #include "main/dispatcher.hpp"
 #include "main/exit_guard.hpp"
+#include "main/single_window.hpp"
 #include "main/thread_label.hpp"
 
 namespace quorvel {
@@ -92,8 +93,18 @@ void start_application(shell::Platform& platform) {
   auto context = build_context_on_big_stack([assets] { return build_app_context(assets); });
   if (!context) fail_startup(context.error());
 
+  // Before anything is read or built: a second start only asks for the
+  // running window. Done is done (0); a window that cannot be asked is a
+  // start that failed.
+  const XdgPathResolver folders(&XdgPathResolver::process_environment, (*context)->identity.identifier);
+  const WindowClaim claim = claim_window(folders);
+  if (claim.outcome != WindowClaim::Outcome::held) std::fprintf(stderr, "%s\n", claim.message().c_str());
+  if (claim.outcome == WindowClaim::Outcome::forwarded) end_process(0);
+  if (claim.outcome == WindowClaim::Outcome::refused) end_process(shell::kFailureExitCode);
+
   auto app = platform.build(std::move(builder), *context);
   if (!app) fail_startup("quorvel failed to start: " + app.error());
+  if (claim.outcome == WindowClaim::Outcome::held) (*app)->bring_forward_on_change(claim.file);
 
   int code = shell::kFailureExitCode;
   try {

@@ -26,6 +26,7 @@
 //   its text to standard error and end the process with kFailureExitCode.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,6 +128,10 @@ class Application {
   // exit request that went through (0 for one without a code). Throws with
   // the shell's description when the window or its web view cannot be made.
   virtual int run(RunEventHandler on_run_event) = 0;
+  // From now on, whenever another process writes or truncates `file` (a
+  // second start asking for this window), the window is brought forward:
+  // shown, raised and given the focus. Call before run().
+  virtual void bring_forward_on_change(const std::filesystem::path& file) = 0;
 };
 
 class Platform {

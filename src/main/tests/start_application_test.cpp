@@ -4,14 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
+#include "library/tests/temp_folder.hpp"
+#include "main/single_window.hpp"
 #include "main/tests/fake_app.hpp"
 
 namespace quorvel {
 namespace {
 
 using testing::FakeApp;
+
+// The per-user folders of this process and of its death-test children
+// (which inherit the environment) lie in a temporary folder: start-up
+// locks a file there, never in the real home.
+struct TemporaryHome {
+  TemporaryHome() {
+    if (std::getenv("QUORVEL_TEST_HOME") != nullptr) return;  // a child: its parent's folder
+    folder.emplace();
+    ::setenv("QUORVEL_TEST_HOME", folder->path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder->path() / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder->path() / "config").c_str(), 1);
+  }
+  std::optional<testing::TempFolder> folder;
+};
+const TemporaryHome temporary_home;
 
 template <class T>
 std::shared_ptr<T> borrowed(T& object) {
@@ -25,7 +44,11 @@ class FakeApplication final : public shell::Application {
  public:
   FakeApplication(FakeApp& app, shell::AppBuilder builder) : app_(app), builder_(std::move(builder)) {}
 
+  void bring_forward_on_change(const std::filesystem::path& file) override { watched_ = file; }
+
   int run(shell::RunEventHandler on_run) override {
+    // The start that holds the library's window watches the lock file.
+    if (watched_.filename() != kWindowLockName) return 94;
     shell::RunEvent ready{shell::RunEventKind::ready, std::nullopt};
     on_run(app_, ready);
     shell::WindowEvent close{shell::WindowEventKind::close_requested};
@@ -47,6 +70,7 @@ class FakeApplication final : public shell::Application {
  private:
   FakeApp& app_;
   shell::AppBuilder builder_;
+  std::filesystem::path watched_;
 };
 
 class FakePlatform final : public shell::Platform {
@@ -125,6 +149,22 @@ TEST_F(StartApplicationExit, AMenuThatCannotBeBuiltEndsWith101) {
         start_application(platform);
       },
       ::testing::ExitedWithCode(101), "^quorvel failed to start: menu: the platform refused item zoom-in\n$");
+}
+
+// While a window holds the library, a second start neither builds nor
+// runs anything: it asks that window forward and ends with code 0.
+TEST_F(StartApplicationExit, ASecondStartAsksTheRunningWindowForwardAndEndsWithZero) {
+  // The child runs this body again from the start: its own claim finds the
+  // lock held and is let go.
+  const WindowClaim running = claim_window(XdgPathResolver());
+  EXPECT_EXIT(
+      {
+        FakePlatform platform;
+        platform.menu_failure = "a second start must not build the application";
+        start_application(platform);
+      },
+      ::testing::ExitedWithCode(0), "^The library is open in another window; that window was brought forward.\n$");
+  EXPECT_EQ(running.outcome, WindowClaim::Outcome::held) << running.reason;
 }
 
 }  // namespace

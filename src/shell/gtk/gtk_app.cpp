@@ -14,6 +14,7 @@
 #include "shell/gtk/glib_holders.hpp"
 #include "shell/gtk/gtk_asset_serving.hpp"
 #include "shell/gtk/gtk_bridge.hpp"
+#include "shell/gtk/gtk_bring_forward.hpp"
 #include "shell/gtk/gtk_facility_calls.hpp"
 #include "shell/gtk/gtk_loop.hpp"
 #include "shell/gtk/gtk_main_window.hpp"
@@ -75,6 +76,12 @@ class GtkApp final : public AppHandle, public Application {
     if (window_alive_) load_page();
     gtk_main();
     return exit_code_;
+  }
+
+  void bring_forward_on_change(const std::filesystem::path& file) override {
+    second_starts_.watch(file, [this] {
+      if (window_alive_) gtk_window_present(GTK_WINDOW(window_.toplevel));
+    });
   }
 
  private:
@@ -169,6 +176,7 @@ class GtkApp final : public AppHandle, public Application {
       // A new document starts without listeners.
       .document_committed = [this] { bridge_.forget_listeners(); },
   };
+  ChangeWatch second_starts_;
   bool window_alive_ = false;
   bool exited_ = false;
   int exit_code_ = 0;
