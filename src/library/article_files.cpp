@@ -56,6 +56,10 @@ KnownVersions::Version KnownVersions::version_of(std::optional<std::string_view>
 
 void KnownVersions::read(const fs::path& path, std::optional<std::string_view> bytes) {
   versions_[path] = {version_of(bytes)};
+  // What was read last is the version to compare with from now on.
+  if (written_known_ && path == written_path_ && bytes != std::optional<std::string_view>(written_bytes_)) {
+    forget_written();
+  }
 }
 
 void KnownVersions::remember(fs::path path, std::string bytes) {
@@ -67,13 +71,15 @@ void KnownVersions::remember(fs::path path, std::string bytes) {
 
 void KnownVersions::failed(const fs::path& path, std::optional<std::string_view> found, std::string_view attempted) {
   versions_[path] = {version_of(found), version_of(attempted)};
-  written_known_ = false;
-  written_path_.clear();
-  std::string().swap(written_bytes_);
+  forget_written();
 }
 
 void KnownVersions::forget() {
   versions_.clear();
+  forget_written();
+}
+
+void KnownVersions::forget_written() {
   written_known_ = false;
   written_path_.clear();
   std::string().swap(written_bytes_);
@@ -203,12 +209,13 @@ Status save_article(const fs::path& library, const json& document, SystemCalls& 
   if (!current && current.os_error() != ENOENT) return current.failure();
   const std::optional<std::string_view> found =
       current ? std::optional<std::string_view>(*current) : std::nullopt;
+  const bool trusted = current && known != nullptr && known->holds(current_path, *current);
   // Saving over a version this window never saw would lose the other
   // writer's words without a word to either.
-  const bool changed_elsewhere = known != nullptr && !known->expects(current_path, found);
+  const bool changed_elsewhere = known != nullptr && !trusted && !known->expects(current_path, found);
   std::optional<std::string> stored;  // the usable current file: the newest backup
   if (current) {
-    if (!changed_elsewhere && known != nullptr && known->holds(current_path, *current)) {
+    if (trusted) {
       stored = std::move(current).value();
     } else if (Result<json> parsed = parse_article(*current)) {
       if (ValidationError error = validate_article_data(*parsed)) {

@@ -77,6 +77,7 @@ class KnownVersions {
     bool operator==(const Version&) const = default;
   };
   static Version version_of(std::optional<std::string_view> bytes);
+  void forget_written();
 
   std::map<std::filesystem::path, std::vector<Version>> versions_;  // at most two per file
   std::filesystem::path written_path_;
