@@ -53,6 +53,20 @@ TEST(ClearLocalData, ConfiguredLibraryIsClearedThenThePointer) {
   EXPECT_FALSE(fs::exists(f.pointer()));
 }
 
+// The window that cleared removed its articles itself: saving one of them
+// again afterwards is no change by another window.
+TEST(ClearLocalData, ArticlesTheWindowClearedAreNotChangesOfAnotherWindow) {
+  StoreFolders f;
+  KnownVersions known;
+  const StoreContext window(f.resolver, f.lock, real_system_calls(), &known);
+  quorvel_library_save(window, article("a", "one"), json::object());
+  quorvel_library_load(window);
+  ASSERT_EQ(quorvel_clear(window)["status"], "complete");
+  quorvel_library_save(window, article("a", "after the clear"), json::object());
+  EXPECT_EQ(read_article_file(article_file_path(articles_folder(f.default_library()), "a"))->at("body"),
+            "after the clear");
+}
+
 // What a killed save leaves behind: temporary files under fresh names.
 TEST(ClearLocalData, TemporaryFilesOfKilledWritesGoToo) {
   StoreFolders f;
