@@ -147,7 +147,7 @@ void handle(const json& request) {
     static const std::map<std::string, shell::PredefinedAction> kActions{
         {"close", shell::PredefinedAction::close_window}, {"select_all", shell::PredefinedAction::select_all},
         {"copy", shell::PredefinedAction::copy}, {"undo", shell::PredefinedAction::undo},
-        {"redo", shell::PredefinedAction::redo}};
+        {"redo", shell::PredefinedAction::redo}, {"about", shell::PredefinedAction::about}};
     auto it = kActions.find(request.value("action", ""));
     GtkWidget* item = it == kActions.end() ? nullptr : shell::gtk::predefined_item_of(*host.window, it->second);
     if (!item) return answer(id, false, "no such predefined item");
@@ -284,6 +284,21 @@ void handle(const json& request) {
     bool accept = request.value("response", "") == "accept";
     gtk_dialog_response(GTK_DIALOG(dialog), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
     answer(id, true, true);
+  } else if (op == "about-dialog") {
+    // The About dialog on screen: its program name and its logo's size.
+    json found = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t; t = t->next) {
+      if (!GTK_IS_ABOUT_DIALOG(t->data) || !gtk_widget_get_visible(GTK_WIDGET(t->data))) continue;
+      GtkAboutDialog* about = GTK_ABOUT_DIALOG(t->data);
+      GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
+      const char* icon_name = gtk_about_dialog_get_logo_icon_name(about);
+      found = {{"program", gtk_about_dialog_get_program_name(about)},
+               {"logo", logo ? json{gdk_pixbuf_get_width(logo), gdk_pixbuf_get_height(logo)} : json(nullptr)},
+               {"logo_icon_name", icon_name ? json(icon_name) : json(nullptr)}};
+    }
+    g_list_free(tops);
+    answer(id, true, found);
   } else if (op == "terminate-web-process") {
     webkit_web_view_terminate_web_process(view());
     answer(id, true, true);
