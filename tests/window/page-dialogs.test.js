@@ -108,8 +108,7 @@ test('Ctrl+L, a folder and Enter in the page\'s choosers (Import working copy…
   await click('#workspaceDialog [data-close]');
   await pageHas("!document.querySelector('#workspaceDialog').open", 'the article list closed');
   const importCopy = async () => {
-    await click('#moreMenu > summary');
-    await pageHas("document.querySelector('#moreMenu').open", 'the More menu');
+    await page.openMoreMenu();
     await click('#importWorkingCopy');
   };
   const restoreBackup = async () => {
