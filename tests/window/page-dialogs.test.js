@@ -44,8 +44,6 @@ test('the rename question is a dialog of the main window titled "quorvel"; OK re
   const main = await focusWindow();
   await click('#docTitle');
   await page.type('Draft', 15);
-  await click('#editor');
-  await page.type('Words to keep.', 15);
   const titles = () => storedArticles(library).map((doc) => doc.title);
   await untilTrue(() => JSON.stringify(titles()) === '["Draft"]' || titles(), 'the article on disk');
 
@@ -75,7 +73,7 @@ test('the rename question is a dialog of the main window titled "quorvel"; OK re
   await rename();
   await xdotool('type', '--delay', '15', 'Not this');
   await xdotool('key', 'Escape');
-  await pageHas("[...document.querySelectorAll('#libraryList button[data-action=\"open\"]')].map((b) => b.textContent).join() .includes('Renamed by hand')", 'the list after dismissing');
+  await pageHas("[...document.querySelectorAll('#libraryList button[data-action=\"open\"]')].map((b) => b.textContent).join().includes('Renamed by hand')", 'the list after dismissing');
   assert.deepEqual(titles(), ['Renamed by hand']);
   assert.equal(criticals(), 0, host.stderr);
 });
