@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
-import { artifactsDir, findWindow, productBinary, startHost } from './lib/window-host.js';
+import { artifactsDir, findWindow, pollUntil, productBinary, startHost } from './lib/window-host.js';
 
 let host;
 let importFile;
@@ -348,6 +348,16 @@ test('a screenshot of the window is kept as a test artifact', async () => {
   const path = join(artifactsDir(), 'main-window.png');
   assert.equal(await host.request('snapshot', { path }), path);
   assert.ok(statSync(path).size > 1000);
+});
+
+test('Help → About names the application and shows its window icon, not a missing image', async () => {
+  await host.request('predefined', { action: 'about' });
+  const about = await findWindow(host.display, '^About quorvel$');
+  assert.deepEqual(await host.request('about-dialog'), { program: 'quorvel', logo: [128, 128], logo_icon_name: null });
+  await host.request('snapshot', { path: join(artifactsDir(), 'about-dialog.png'), screen: true });
+  await xdotool('windowfocus', '--sync', about);
+  await xdotool('key', 'Escape');
+  await pollUntil(async () => (await host.request('about-dialog')) === null, 'the About dialog closed');
 });
 
 test('a web process that dies gets the page loaded again, with a fresh style nonce', async () => {

@@ -6,6 +6,7 @@ import { renderDocument } from './reading.js';
 import { readingAnchor, scrollReadingTo } from './reading-position.js';
 import { renderBackdrop } from './editor/backdrop.js';
 import { renderIssues } from './review/inspector.js';
+import { wireCardClearance } from './review/card-clearance.js';
 import { analysis, inspector } from './review/review-state.js';
 import { updateWordCountDisplay } from './review/score.js';
 import { scrollToOffset } from './review/scroll-to-offset.js';
@@ -94,4 +95,5 @@ export function wireViews() {
     if (inspector.activeNote) scrollToOffset(inspector.activeNote.from);
   });
   byId("viewPreview").addEventListener('click', openPreview);
+  wireCardClearance();
 }

@@ -726,7 +726,7 @@ std::optional<std::string> on_small_tmpfs(const fs::path& folder, const char* si
 TEST(SaveArticle, AFullDiskLeavesTheArticleAndNoTemporaryFile) {
   TempFolder lib;
   std::string why;
-  std::optional<std::string> problems = on_small_tmpfs(lib.path(), "64k", [&]() -> std::string {
+  std::optional<std::string> faults = on_small_tmpfs(lib.path(), "64k", [&]() -> std::string {
     std::string problems;
     for (const char* body : {"v1", "v2"}) {
       if (!save_article(lib.path(), article("a", body))) problems += "a small save failed; ";
@@ -750,8 +750,8 @@ TEST(SaveArticle, AFullDiskLeavesTheArticleAndNoTemporaryFile) {
     if (!testing::temporary_files(lib.path()).empty()) problems += "a preferences temporary file stayed; ";
     return problems;
   }, why);
-  if (!problems) GTEST_SKIP() << "no small tmpfs on this machine: " << why;
-  EXPECT_EQ(*problems, "");
+  if (!faults) GTEST_SKIP() << "no small tmpfs on this machine: " << why;
+  EXPECT_EQ(*faults, "");
 }
 
 }  // namespace

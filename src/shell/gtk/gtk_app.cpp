@@ -175,6 +175,7 @@ class GtkApp final : public AppHandle, public Application {
       .process_ended = [this] { if (window_alive_ && !exited_) load_page(); },
       // A new document starts without listeners.
       .document_committed = [this] { bridge_.forget_listeners(); },
+      .application_name = context_->identity.product_name,
   };
   ChangeWatch second_starts_;
   bool window_alive_ = false;

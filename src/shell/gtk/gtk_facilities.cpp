@@ -36,29 +36,6 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   job->answer.set_value(std::move(result));
 }
 
-// GTK's file chooser hands its focus to a location entry that is not
-// realized: a new one (Ctrl+L, or typing a path) until its first frame, and
-// one it dropped when Enter opened the typed folder. The release of the key
-// that did it then goes to that entry, a gtk_widget_event critical on
-// stderr. Such a release means nothing to the entry and stops at the window.
-gboolean stop_release_for_unrealized_focus(GtkWidget* window, GdkEvent*, gpointer) {
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-  return focus && !gtk_widget_get_realized(focus) ? TRUE : FALSE;
-}
-
-// The dialog that shows a native one (GTK makes it when it is shown).
-void guard_shown_dialog(const std::string& title) {
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* t = tops; t; t = t->next) {
-    GObject* window = G_OBJECT(t->data);
-    if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || g_object_get_data(window, "quorvel-release-guard")) continue;
-    if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(window)), title.empty() ? nullptr : title.c_str()) != 0) continue;
-    g_object_set_data(window, "quorvel-release-guard", window);
-    g_signal_connect(window, "key-release-event", G_CALLBACK(&stop_release_for_unrealized_focus), nullptr);
-  }
-  g_list_free(tops);
-}
-
 gboolean show_dialog(gpointer data) {
   auto* job = static_cast<DialogJob*>(data);
   GtkFileChooserNative* native = gtk_file_chooser_native_new(job->title.empty() ? nullptr : job->title.c_str(),
@@ -77,10 +54,9 @@ gboolean show_dialog(gpointer data) {
     for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, case_insensitive_pattern(ext).c_str());
     gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
   }
-  std::string title = job->title;
   g_signal_connect(native, "response", G_CALLBACK(on_response), job);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
-  guard_shown_dialog(title);
+  guard_file_choosers();
   return G_SOURCE_REMOVE;
 }
 
@@ -92,7 +68,28 @@ std::optional<Location> run_dialog(std::unique_ptr<DialogJob> job) {
   return answer.get();
 }
 
+// GTK's file chooser hands its focus to a location entry that is not
+// realized: a new one (Ctrl+L, or typing a path) until its first frame, and
+// one it dropped when Enter opened the typed folder. The release of the key
+// that did it then goes to that entry, a gtk_widget_event critical on
+// stderr. Such a release means nothing to the entry and stops at the window.
+gboolean stop_release_for_unrealized_focus(GtkWidget* window, GdkEvent*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  return focus && !gtk_widget_get_realized(focus) ? TRUE : FALSE;
+}
+
 }  // namespace
+
+void guard_file_choosers() {
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* t = tops; t; t = t->next) {
+    GObject* window = G_OBJECT(t->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || g_object_get_data(window, "quorvel-release-guard")) continue;
+    g_object_set_data(window, "quorvel-release-guard", window);
+    g_signal_connect(window, "key-release-event", G_CALLBACK(&stop_release_for_unrealized_focus), nullptr);
+  }
+  g_list_free(tops);
+}
 
 std::string case_insensitive_pattern(std::string_view extension) {
   std::string pattern = "*.";

@@ -20,6 +20,11 @@ class GtkClipboardFacility final : public Clipboard {
   Status write_text(std::string_view text) override;
 };
 
+// Guards every file chooser dialog now on screen (the shell's own, and the
+// ones WebKit opens for the page's file inputs) against the key releases
+// GTK would hand to a location entry it has not realized yet.
+void guard_file_choosers();
+
 // "*.[mM][dD]": GTK 3's glob filters match case-sensitively.
 std::string case_insensitive_pattern(std::string_view extension);
 

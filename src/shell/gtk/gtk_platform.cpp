@@ -9,6 +9,7 @@
 #include "shell/default_platform.hpp"
 #include "shell/gtk/gtk_app.hpp"
 #include "shell/gtk/gtk_facilities.hpp"
+#include "shell/session_bus.hpp"
 
 namespace quorvel::shell {
 namespace {
@@ -28,9 +29,19 @@ class GtkPlatform final : public Platform {
   std::shared_ptr<const AssetTable> assets_ = embedded_asset_table();
 };
 
+std::string env_text(const char* name) {
+  const char* value = g_getenv(name);
+  return value ? value : "";
+}
+
 }  // namespace
 
 std::unique_ptr<Platform> make_default_platform() {
+  // Set before GTK (and the web view's processes, which inherit it) first
+  // read a setting: with no bus to hold them, a quiet store in memory.
+  if (needs_memory_settings({env_text("GSETTINGS_BACKEND"), env_text("DBUS_SESSION_BUS_ADDRESS"),
+                             env_text("XDG_RUNTIME_DIR")}))
+    g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     const char* wayland = g_getenv("WAYLAND_DISPLAY");

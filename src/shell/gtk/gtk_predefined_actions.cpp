@@ -23,6 +23,10 @@ void run_predefined_action(PredefinedAction action, GtkWidget* toplevel, WebKitW
       gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), identity.product_name.c_str());
       std::string version = identity.version.text();
       gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), version.c_str());
+      // The window's icon, built into the program; without a logo of its own
+      // GTK shows a missing image.
+      if (GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(toplevel)))
+        gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), icon);
       gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(toplevel));
       g_signal_connect(about, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
       gtk_widget_show(about);

@@ -4,6 +4,7 @@
 
 #include "shell/bridge_protocol.hpp"
 #include "shell/gtk/gtk_loop.hpp"
+#include "shell/gtk/gtk_page_dialogs.hpp"
 
 namespace quorvel::shell::gtk {
 namespace {
@@ -121,6 +122,7 @@ WebKitWebView* make_page_view(WebKitWebContext* web_context, WebKitUserContentMa
   g_signal_connect(view, "permission-request", G_CALLBACK(&on_permission_request), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_web_process_terminated), data);
   g_signal_connect(view, "load-changed", G_CALLBACK(&on_load_changed), data);
+  serve_page_dialogs(view, hooks.application_name);
   return view;
 }
 

@@ -2,11 +2,13 @@
 
 // The web view that shows the page: an ephemeral web context, locked-down
 // settings, and the policies that keep the page in place (no navigation
-// away, no new windows, no reload or inspector items, no permissions).
+// away, no new windows, no reload or inspector items, no permissions); the
+// page's script dialogs are the host's own (gtk_page_dialogs.hpp).
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <string>
 
 #include "shell/gtk/glib_holders.hpp"
 
@@ -16,6 +18,7 @@ namespace quorvel::shell::gtk {
 struct WebViewHooks {
   std::function<void()> process_ended;       // the web process ended (crash, out of memory)
   std::function<void()> document_committed;  // a new document took the place of the old one
+  std::string application_name;              // the title of the page's question dialogs
 };
 
 // A web context that keeps nothing of the page between runs.

@@ -29,11 +29,13 @@ const char* kViolationRecorder = R"js(
 )js";
 
 // The page's OK/Cancel and text questions, answered as the test asked
-// (`answer-questions`); the product leaves them to WebKit's own dialogs.
+// (`answer-questions`) in place of the shell's own dialogs, whose handler
+// is held back from then on; until then the shell asks them.
 struct QuestionAnswers {
   bool confirm = false;
   std::optional<std::string> prompt;
   bool set = false;
+  gulong shell_handler = 0;
 };
 QuestionAnswers questions;
 
@@ -80,10 +82,13 @@ GObjectRef<GtkPrintSettings> pdf_print_settings(const std::string& path) {
 
 // The page's own printing (window.print) and its file inputs, answered as
 // the test asked (`answer-page-print`, `answer-file-chooser`) and never
-// with a dialog; the product leaves both to WebKit's own dialogs.
+// with a dialog; the product leaves both to WebKit's own dialogs, and so
+// does the test host for file inputs after `answer-file-chooser` with
+// `native` true.
 struct PageFileAnswers {
   std::optional<std::string> print_path;  // none: the print request is dropped
   std::vector<std::string> chosen;        // empty: the file choice is cancelled
+  bool native = false;                    // WebKit's own chooser opens
 };
 PageFileAnswers page_files;
 
@@ -106,6 +111,7 @@ gboolean on_page_print(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
 
 gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
   emit_line({{"event", "file-chooser"}, {"paths", page_files.chosen}});
+  if (page_files.native) return FALSE;
   if (page_files.chosen.empty()) {
     webkit_file_chooser_request_cancel(request);
     return TRUE;
@@ -141,7 +147,7 @@ void handle(const json& request) {
     static const std::map<std::string, shell::PredefinedAction> kActions{
         {"close", shell::PredefinedAction::close_window}, {"select_all", shell::PredefinedAction::select_all},
         {"copy", shell::PredefinedAction::copy}, {"undo", shell::PredefinedAction::undo},
-        {"redo", shell::PredefinedAction::redo}};
+        {"redo", shell::PredefinedAction::redo}, {"about", shell::PredefinedAction::about}};
     auto it = kActions.find(request.value("action", ""));
     GtkWidget* item = it == kActions.end() ? nullptr : shell::gtk::predefined_item_of(*host.window, it->second);
     if (!item) return answer(id, false, "no such predefined item");
@@ -181,7 +187,9 @@ void handle(const json& request) {
     Status sent = host.app->emit(request.value("event", ""), request.value("payload", json(nullptr)));
     answer(id, sent.ok(), sent.ok() ? json(true) : json(sent.error()));
   } else if (op == "snapshot") {
-    GdkWindow* w = gtk_widget_get_window(host.widgets.toplevel);
+    // `screen` true: the whole screen, with the dialogs over the window.
+    GdkWindow* w = request.value("screen", false) ? gdk_get_default_root_window()
+                                                   : gtk_widget_get_window(host.widgets.toplevel);
     auto pixbuf = GObjectRef<GdkPixbuf>::adopt(
         gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w)));
     GError* error = nullptr;
@@ -203,12 +211,14 @@ void handle(const json& request) {
     answer(id, true, true);
   } else if (op == "answer-file-chooser") {
     page_files.chosen = request.value("paths", std::vector<std::string>{});
+    page_files.native = request.value("native", false);
     answer(id, true, true);
   } else if (op == "clipboard-text") {
     gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     answer(id, true, text ? json(text) : json(nullptr));
     g_free(text);
   } else if (op == "answer-questions") {
+    if (!questions.set && questions.shell_handler) g_signal_handler_block(view(), questions.shell_handler);
     questions.set = true;
     questions.confirm = request.value("confirm", false);
     questions.prompt = request.contains("prompt") && request["prompt"].is_string()
@@ -274,6 +284,21 @@ void handle(const json& request) {
     bool accept = request.value("response", "") == "accept";
     gtk_dialog_response(GTK_DIALOG(dialog), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
     answer(id, true, true);
+  } else if (op == "about-dialog") {
+    // The About dialog on screen: its program name and its logo's size.
+    json found = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t; t = t->next) {
+      if (!GTK_IS_ABOUT_DIALOG(t->data) || !gtk_widget_get_visible(GTK_WIDGET(t->data))) continue;
+      GtkAboutDialog* about = GTK_ABOUT_DIALOG(t->data);
+      GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
+      const char* icon_name = gtk_about_dialog_get_logo_icon_name(about);
+      found = {{"program", gtk_about_dialog_get_program_name(about)},
+               {"logo", logo ? json{gdk_pixbuf_get_width(logo), gdk_pixbuf_get_height(logo)} : json(nullptr)},
+               {"logo_icon_name", icon_name ? json(icon_name) : json(nullptr)}};
+    }
+    g_list_free(tops);
+    answer(id, true, found);
   } else if (op == "terminate-web-process") {
     webkit_web_view_terminate_web_process(view());
     answer(id, true, true);
@@ -368,6 +393,10 @@ void watch(shell::AppHandle& app, std::string_view window_label) {
   webkit_user_script_unref(recorder);
   g_signal_connect(view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
   g_signal_connect(view(), "load-failed", G_CALLBACK(on_load_failed), nullptr);
+  // The shell's handler came first, so it is the one found.
+  questions.shell_handler = g_signal_handler_find(view(), G_SIGNAL_MATCH_ID,
+                                                  g_signal_lookup("script-dialog", WEBKIT_TYPE_WEB_VIEW), 0, nullptr,
+                                                  nullptr, nullptr);
   g_signal_connect(view(), "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
   g_signal_connect(view(), "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view(), "print", G_CALLBACK(on_page_print), nullptr);

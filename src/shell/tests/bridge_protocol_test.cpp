@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
+#include <string_view>
+
 
 #include "library/json_io.hpp"
 
@@ -75,12 +77,17 @@ TEST(BridgeProtocol, AppAddressesAndBlobDownloads) {
   EXPECT_FALSE(is_app_address("data:text/html,hi", true));
 }
 
+// `text` is `length` characters, each of `alphabet`.
+bool made_of(const std::string& text, std::size_t length, std::string_view alphabet) {
+  return text.size() == length && text.find_first_not_of(alphabet) == std::string::npos;
+}
+
 TEST(BridgeProtocol, KeysAndNoncesAreFreshAndWellFormed) {
   std::string a = make_run_key(), b = make_run_key();
-  EXPECT_TRUE(std::regex_match(a, std::regex("[0-9a-f]{32}")));
+  EXPECT_TRUE(made_of(a, 32, "0123456789abcdef")) << a;
   EXPECT_NE(a, b);
   std::string n = make_nonce();
-  EXPECT_TRUE(std::regex_match(n, std::regex("[A-Za-z0-9_-]{24}")));
+  EXPECT_TRUE(made_of(n, 24, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-")) << n;
   EXPECT_NE(n, make_nonce());
 }
 

@@ -63,5 +63,11 @@ export function pageActions(host) {
     await until(`document.querySelector(${JSON.stringify(selector)}).value.endsWith(${JSON.stringify(text)})`, `${JSON.stringify(text)} in ${selector}`);
   }
 
-  return { until, pageHas, editorShows, editorValue, fillEditor, focusWindow, focusAtEnd, click, type, typeInto, xdotool };
+  // Opens the More menu with a real click and waits until it shows.
+  async function openMoreMenu() {
+    await click('#moreMenu > summary', { block: 'nearest' });
+    await pageHas("document.querySelector('#moreMenu').open", 'the More menu');
+  }
+
+  return { until, pageHas, editorShows, editorValue, fillEditor, focusWindow, focusAtEnd, click, type, typeInto, openMoreMenu, xdotool };
 }
