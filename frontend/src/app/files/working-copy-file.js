@@ -5,7 +5,7 @@
 // The page's surfaces come in through `deps`, so it runs under Node.
 
 import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editorial.js';
-import { newId } from '../persist/articles.js';
+import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
 import { workingCopyName } from './export-names.js';
 
@@ -107,7 +107,8 @@ export function createWorkingCopyFiles(deps) {
     if (persistence.epoch() !== epoch || busy()) return;
     let article;
     try {
-      article = edImportWorkingCopy(deps.parse(text), newId());
+      // Stored as it will be opened: with every list the page reads.
+      article = cleanArticle(edImportWorkingCopy(deps.parse(text), newId()), page.editorialSources);
     } catch (error) {
       view.notice(((error && error.message) || '') + WORKING_COPY_TEXTS.nothingChanged);
       return;
