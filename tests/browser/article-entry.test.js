@@ -159,3 +159,50 @@ describe('an article entering the page', () => {
     });
   }
 });
+
+const notice = (page) => page.locator('#copyNote').textContent();
+const noticeIs = (page, text) => page.waitForFunction((t) => document.querySelector('#copyNote').textContent === t, text);
+
+describe('the notice line when another article opens', () => {
+  // What leaves a notice about the article open now, then the road to another.
+  const MAKERS = [
+    ['Article copied.', (page) => more(page, 'btnCopy')],
+    ['Working copy imported as a separate article.', (page) => page.locator('#workingCopyPick')
+      .setInputFiles(jsonFile('Other.quorvel.json', { ...envelope, article: { ...BARE, title: 'Other' } }))],
+  ];
+  // Switching opens Bare from Previous, and Previous from anything else.
+  const ROADS_ON = [
+    ['switching', async (page) => {
+      const from = await page.locator('#docTitle').inputValue();
+      await openRow(page, from === 'Previous' ? 'Bare' : 'Previous');
+      return from === 'Previous' ? BARE.body : PREVIOUS.body;
+    }],
+    ['a new article', async (page) => {
+      await more(page, 'btnNew');
+      return '';
+    }],
+  ];
+  for (const [made, make] of MAKERS) {
+    for (const [road, go] of ROADS_ON) {
+      test(`"${made}" goes on ${road}`, async () => {
+        const page = await hostPage([PREVIOUS, BARE], { quorvel_copy: { value: null } });
+        await make(page);
+        await noticeIs(page, made);
+        await shows(page, await go(page));
+        assert.equal(await notice(page), '');
+        await page.close();
+      });
+    }
+  }
+
+  test('a storage notice stays on switching', async () => {
+    const prefsLost = { value: { preferencesSaved: false, preferencesError: 'denied' } };
+    const page = await hostPage([PREVIOUS, BARE], { quorvel_library_save: prefsLost });
+    await page.locator('#editor').fill('Previous text, changed.');
+    await noticeIs(page, 'Your article was saved, but preferences could not be saved.');
+    await openRow(page, 'Bare');
+    await shows(page, BARE.body);
+    assert.equal(await notice(page), 'Your article was saved, but preferences could not be saved.');
+    await page.close();
+  });
+});

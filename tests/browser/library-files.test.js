@@ -162,6 +162,14 @@ describe('the settings file', () => {
     await page.close();
   });
 
+  test('inside the shell the notice names the settings file the dialog wrote', async () => {
+    const page = await hostPage({ answers: { quorvel_save_as: { value: 'laptop settings.json' } } });
+    await settingsSection(page);
+    await page.locator('#btnExportSettings').click();
+    await waitFor(page, '#copyNote', 'Saved laptop settings.json. Move it to your other device yourself and Import there.');
+    await page.close();
+  });
+
   test('an exported file imports into another article: preferences, review settings and word lists, saved with it', async () => {
     const page = await openEmptyWebPage(env.context, env.web.url(), ready);
     await page.locator('#editor').fill('A body.');

@@ -78,7 +78,8 @@ test('copy, export, print, then back up, clear and restore the library with noth
 
   // Export as Markdown through the save dialog, and read the file.
   await click('btnDownload');
-  await pageHas("document.querySelector('#copyNote').textContent === 'Saved Letter home.md.'", 'Markdown export');
+  // The notice names the file the dialog chose, not the name it suggested.
+  await pageHas("document.querySelector('#copyNote').textContent === 'Saved saved-file.'", 'Markdown export');
   assert.equal(readFileSync(saveTarget, 'utf8'), '# Letter: home\n\nDear all, the trip went well.');
   assert.deepEqual(host.events.filter((e) => e.event === 'dialog-suggested').map((e) => e.name), ['Letter home.md']);
 

@@ -20,3 +20,11 @@ export function offerDownload(text, name, type, releaseAfterMs) {
 export function readText(file) {
   return file.text();
 }
+
+// The name of the file the host's save dialog wrote: its answer names it
+// (the writer may have changed the name in the dialog); an answer of true
+// from an older host means the suggested name. Null when nothing was named.
+export function savedName(answer, suggested) {
+  if (typeof answer === 'string' && answer !== '') return answer;
+  return answer === true ? suggested : null;
+}

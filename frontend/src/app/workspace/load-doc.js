@@ -40,6 +40,7 @@ export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
   // Whatever road the article came by, missing lists become empty ones here,
   // so nothing below can fail on them and show the article before instead.
   page.state = cleanArticle(page.state, page.editorialSources);
+  step(persistence.clearActionNotices);
   step(() => {
     // Unsaved desk fields belong to the article being replaced.
     const desk = editorialDesk();
