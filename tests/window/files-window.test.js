@@ -7,7 +7,7 @@
 // again.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
 import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
@@ -147,4 +147,17 @@ test('copy, export, print, then back up, clear and restore the library with noth
   }, 'a rotated backup');
   assert.equal(readJson(rotated).body, 'The river rose overnight.');
   assert.equal(readJson(rotated.replace('.backup.1.json', '.json')).body, 'The river rose overnight. It fell by noon.');
+});
+
+test('a working copy of an article with a long title in a wide script is offered under a name the file system takes', async () => {
+  const title = '東京'.repeat(60); // 360 bytes of UTF-8
+  await host.evaluate(`const t = document.querySelector('#docTitle'); t.value = ${JSON.stringify(title)}; t.dispatchEvent(new Event('input')); return true;`);
+  const from = host.events.length;
+  await click('exportWorkingCopy');
+  const { name } = await host.waitFor((e) => e.event === 'dialog-suggested', 'suggested name', from);
+  assert.equal(name, `${title.slice(0, 80)}.quorvel.json`);
+  await pageHas("document.querySelector('#copyNote').textContent.startsWith('Complete working copy export includes')", 'working copy export');
+  // Saved under the name itself, it is a file like any other.
+  writeFileSync(join(outbox, name), readFileSync(saveTarget));
+  assert.equal(JSON.parse(readFileSync(join(outbox, name), 'utf8')).article.title, title);
 });
