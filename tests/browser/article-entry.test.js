@@ -206,3 +206,34 @@ describe('the notice line when another article opens', () => {
     await page.close();
   });
 });
+
+describe('a file the page cannot read as UTF-8 text, or as JSON where JSON is due', () => {
+  const latin1 = (text) => Buffer.from(text, 'latin1');
+  const PNG = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52]);
+  const wrapped = latin1(JSON.stringify({ ...envelope, article: { ...BARE, body: 'café' } }));
+  const READ_ARTICLE = 'Could not read that article. Current writing was kept.';
+  const READ_COPY = 'Working copy could not be read. Nothing changed.';
+  const CASES = [
+    // what, mode, picker, file name and bytes, the line that tells, its text
+    ['a Latin-1 text file imported', 'web', 'filePick', 'notes.txt', latin1('caf\xe9'), 'copyNote', READ_ARTICLE],
+    ['a picture imported', 'web', 'filePick', 'picture.md', PNG, 'copyNote', READ_ARTICLE],
+    ['a Latin-1 working copy', 'web', 'workingCopyPick', 'Bare.quorvel.json', wrapped, 'copyNote', READ_COPY],
+    ['a Latin-1 working copy', 'host', 'workingCopyPick', 'Bare.quorvel.json', wrapped, 'copyNote', READ_COPY],
+    ['a working copy cut short', 'host', 'workingCopyPick', 'Bare.quorvel.json', Buffer.from('{"app": "quorvel-article",'), 'copyNote', READ_COPY],
+    ['a Latin-1 settings file', 'web', 'settingsPick', 'quorvel-settings.json', latin1('{"app":"quorvel","prefs":{"theme":"d\xe9"}}'), 'copyNote', 'Could not read that file — nothing changed.'],
+    ['a Latin-1 library backup', 'host', 'libraryPick', 'quorvel-library.json', latin1(JSON.stringify(backup).replace('Bare text.', 'B\xe9')), 'importStatus', 'Could not read the backup. Nothing changed.'],
+    ['a library backup that is not JSON', 'host', 'libraryPick', 'quorvel-library.json', Buffer.from('<b>not json</b>'), 'importStatus', 'Could not read this backup. Nothing changed.'],
+  ];
+  for (const [what, mode, picker, name, bytes, line, message] of CASES) {
+    test(`${what} (${mode}) is refused and changes nothing`, async () => {
+      const page = mode === 'host' ? await hostPage([PREVIOUS]) : await webPage(PREVIOUS);
+      await page.locator(`#${picker}`).setInputFiles({ name, mimeType: 'application/octet-stream', buffer: bytes });
+      await page.waitForFunction(([id, text]) => document.getElementById(id).textContent === text, [line, message]);
+      assert.deepEqual(await shown(page), { title: 'Previous', body: PREVIOUS.body, ignoredTerms: 'alpha', personalWords: 'Zuv' });
+      if (mode === 'host') assert.deepEqual(await saves(page), []);
+      else assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('quorvel.doc.v1'))), PREVIOUS);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+});

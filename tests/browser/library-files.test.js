@@ -127,8 +127,9 @@ describe('library backup and restore (inside the shell)', () => {
     const page = await hostPage();
     await libraryOptions(page);
     await chooseBackup(page, '<b>not json</b>');
+    // The parser's own words are not the writer's business.
     await page.waitForFunction(() => document.querySelector('#importStatus').textContent !== '');
-    assert.match(await text(page, '#importStatus'), /JSON/);
+    assert.equal(await text(page, '#importStatus'), 'Could not read this backup. Nothing changed.');
     assert.equal(await page.locator('#importStatus b').count(), 0);
     await chooseBackup(page, { app: 'quorvel-library', version: 2, articles: [article('article-x', 'X', 'x', { trashedAt: 0 })] });
     await waitFor(page, '#importStatus', 'Backup contains an invalid or duplicate article. Nothing was imported.');

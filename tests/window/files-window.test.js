@@ -161,3 +161,17 @@ test('a working copy of an article with a long title in a wide script is offered
   writeFileSync(join(outbox, name), readFileSync(saveTarget));
   assert.equal(JSON.parse(readFileSync(join(outbox, name), 'utf8')).article.title, title);
 });
+
+test('a picture chosen as a working copy is refused and nothing in the library changes', async () => {
+  const picture = join(outbox, 'picture.quorvel.json');
+  writeFileSync(picture, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52]));
+  const stored = () => [...articleFiles(home).values()].map((a) => JSON.stringify(a)).sort();
+  const before = stored();
+  const shownBefore = await host.evaluate("return document.querySelector('#editor').value;");
+  await host.evaluate("document.querySelector('#copyNote').textContent = ''; return true;");
+  await host.request('answer-file-chooser', { paths: [picture] });
+  await click('importWorkingCopy');
+  await pageHas("document.querySelector('#copyNote').textContent === 'Working copy could not be read. Nothing changed.'", 'refusal');
+  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), shownBefore);
+  assert.deepEqual(stored(), before);
+});

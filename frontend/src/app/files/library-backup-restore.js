@@ -8,6 +8,7 @@ import { edClone, edImportWorkingCopy } from '../../writer/editorial.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../persist/preferences.js';
 import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
+import { writerMessage } from '../messages.js';
 import { savedName } from './downloads.js';
 
 export const BACKUP_FILE = 'quorvel-library.json';
@@ -130,7 +131,7 @@ export function createLibraryBackupRestore(deps) {
       backup = deps.parse(text);
       validateLibraryBackup(backup);
     } catch (error) {
-      view.importStatus((error && error.message) || RESTORE_TEXTS.unreadable);
+      view.importStatus(writerMessage(error, RESTORE_TEXTS.unreadable));
       return;
     }
     state.pending = backup;

@@ -7,6 +7,7 @@
 import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editorial.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
+import { writerMessage } from '../messages.js';
 import { workingCopyName } from './export-names.js';
 
 export const RECOVERY_APP = 'quorvel-article-recovery';
@@ -110,7 +111,9 @@ export function createWorkingCopyFiles(deps) {
       // Stored as it will be opened: with every list the page reads.
       article = cleanArticle(edImportWorkingCopy(deps.parse(text), newId()), page.editorialSources);
     } catch (error) {
-      view.notice(((error && error.message) || '') + WORKING_COPY_TEXTS.nothingChanged);
+      // Text that is not JSON is a file that could not be read.
+      const message = writerMessage(error, '');
+      view.notice(message ? message + WORKING_COPY_TEXTS.nothingChanged : WORKING_COPY_TEXTS.readFailed);
       return;
     }
     // The one web draft is replaced only when the writer agrees.
