@@ -207,6 +207,12 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
 
   async function save(options = {}) {
     if (page.clearing) return false;
+    // An editor that never showed the stored article would save other
+    // writing over it.
+    if (page.startArticleLoaded === false) {
+      setSaveState(TEXTS.storageUnavailable);
+      return false;
+    }
     const problem = editorialProblem(page.state);
     if (problem) {
       setSaveState(TEXTS.blocked + problem);
