@@ -175,3 +175,28 @@ test('a picture chosen as a working copy is refused and nothing in the library c
   assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), shownBefore);
   assert.deepEqual(stored(), before);
 });
+
+test('a working copy holding only the required members opens as a separate article; opening another clears its notice', async () => {
+  const bare = { id: 'article-bare', title: 'Bare copy', body: 'Only the five members.', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-02T00:00:00.000Z' };
+  const copy = join(outbox, 'Bare copy.quorvel.json');
+  writeFileSync(copy, JSON.stringify({ app: 'quorvel-article', version: 1, article: bare }));
+  // The article open before has words of its own in both lists.
+  await host.evaluate(`for (const [id, words] of [['ignoredTerms', 'alpha'], ['personalWords', 'Zuv']]) {
+    const field = document.getElementById(id); field.value = words; field.dispatchEvent(new Event('input'));
+  } return true;`);
+  await saved();
+  await host.request('answer-file-chooser', { paths: [copy] });
+  await click('importWorkingCopy');
+  await pageHas("document.querySelector('#copyNote').textContent === 'Working copy imported as a separate article.'", 'import');
+  assert.deepEqual(await host.evaluate(`return ['docTitle', 'editor', 'ignoredTerms', 'personalWords'].map((id) => document.getElementById(id).value);`),
+    ['Bare copy', 'Only the five members.', '', '']);
+  const imported = [...articleFiles(home).values()].find((a) => a.title === 'Bare copy');
+  assert.ok(imported && imported.id !== bare.id && imported.body === bare.body, 'stored under a new id');
+
+  await click('openArticles');
+  const letter = "[...document.querySelectorAll('#libraryList button[data-action=open]')].find((b) => b.getAttribute('aria-label') === 'Open Letter: home')";
+  await pageHas(letter, 'the article list');
+  await host.evaluate(`${letter}.click(); return true;`);
+  await pageHas("document.querySelector('#docTitle').value === 'Letter: home'", 'another article');
+  assert.equal(await textOf('copyNote'), '');
+});
