@@ -110,7 +110,8 @@ Result<ordered_json> finish_save_as(const std::optional<shell::Location>& chosen
   if (!chosen->is_path()) return fail(std::string(kUnsupportedPath));
   if (Status written = write_all_in_place(*chosen->path, content, sys); !written)
     return written.failure();
-  return ordered_json(true);
+  // The writer may have renamed it in the dialog: the page names what was written.
+  return ordered_json(path_display_text(chosen->path->filename()));
 }
 
 void cmd_choose_folder(shell::AppHandle& app, shell::Reply reply, SystemCalls& sys) {

@@ -33,7 +33,7 @@ Result<ordered_json> finish_choose_folder(const std::optional<shell::Location>& 
                                           const PathResolver& folders, SystemCalls& sys);
 // OpenedFile {name, content}.
 Result<ordered_json> finish_open_file(const std::optional<shell::Location>& chosen);
-// true, after writing `content` in place; false when cancelled.
+// The written file's name, after writing `content` in place; false when cancelled.
 Result<ordered_json> finish_save_as(const std::optional<shell::Location>& chosen,
                                     std::string_view content, SystemCalls& sys);
 

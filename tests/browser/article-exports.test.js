@@ -140,6 +140,15 @@ describe('exports inside the shell', () => {
     await page.close();
   });
 
+  test('the notice names the file the dialog wrote, renamed there by the writer', async () => {
+    const page = await hostPage(article('Draft', 'Text.'), { quorvel_save_as: { value: 'Final version.md' } });
+    await more(page, 'btnDownload');
+    await page.waitForFunction(() => document.querySelector('#copyNote').textContent !== '');
+    assert.equal(await note(page), 'Saved Final version.md.');
+    assert.equal((await calls(page, 'quorvel_save_as'))[0].name, 'Draft.md');
+    await page.close();
+  });
+
   test('Copy hands the text to the host\'s clipboard; a refused copy selects the text', async () => {
     const page = await hostPage(article('', 'Only body.'), { quorvel_copy: [{ value: null }, { error: 'the system clipboard is unavailable' }] });
     await more(page, 'btnCopy');

@@ -127,8 +127,9 @@ describe('library backup and restore (inside the shell)', () => {
     const page = await hostPage();
     await libraryOptions(page);
     await chooseBackup(page, '<b>not json</b>');
+    // The parser's own words are not the writer's business.
     await page.waitForFunction(() => document.querySelector('#importStatus').textContent !== '');
-    assert.match(await text(page, '#importStatus'), /JSON/);
+    assert.equal(await text(page, '#importStatus'), 'Could not read this backup. Nothing changed.');
     assert.equal(await page.locator('#importStatus b').count(), 0);
     await chooseBackup(page, { app: 'quorvel-library', version: 2, articles: [article('article-x', 'X', 'x', { trashedAt: 0 })] });
     await waitFor(page, '#importStatus', 'Backup contains an invalid or duplicate article. Nothing was imported.');
@@ -159,6 +160,14 @@ describe('the settings file', () => {
     assert.deepEqual(exported, JSON.parse((await calls(page, 'quorvel_save_as'))[0].content));
     assert.deepEqual(Object.keys(exported), ['app', 'version', 'prefs', 'reviewSettings', 'ruleOverrides', 'ignoredTerms', 'personalWords', 'ignoredRuleIds']);
     assert.equal(await text(page, '#copyNote'), 'Downloaded quorvel-settings.json. Move it to your other device yourself and Import there.');
+    await page.close();
+  });
+
+  test('inside the shell the notice names the settings file the dialog wrote', async () => {
+    const page = await hostPage({ answers: { quorvel_save_as: { value: 'laptop settings.json' } } });
+    await settingsSection(page);
+    await page.locator('#btnExportSettings').click();
+    await waitFor(page, '#copyNote', 'Saved laptop settings.json. Move it to your other device yourself and Import there.');
     await page.close();
   });
 

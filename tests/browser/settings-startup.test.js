@@ -157,3 +157,29 @@ describe('start-up notices (host mode)', () => {
     await page.close();
   });
 });
+
+describe('a control missing from the markup (web mode)', () => {
+  const draft = { id: 'article-kept', title: 'Kept', body: 'Kept words.', createdAt: 'a', updatedAt: 'b' };
+  // Controls wired early, in the middle and late in the start.
+  for (const id of ['formatBold', 'findClose', 'btnPrint']) {
+    test(`without ${id} the stored draft still opens, the notice names it and typing saves that draft`, async () => {
+      const page = await openEmptyWebPage(env.context, env.web.url(), ready);
+      await page.evaluate((doc) => localStorage.setItem('quorvel.doc.v1', JSON.stringify(doc)), draft);
+      await page.addInitScript((missing) => {
+        new MutationObserver(() => document.getElementById(missing)?.remove())
+          .observe(document, { childList: true, subtree: true });
+      }, id);
+      await page.reload();
+      await page.waitForFunction(() => document.querySelector('#copyNote').textContent !== '');
+      assert.equal(await page.evaluate((missing) => document.getElementById(missing), id), null);
+      assert.equal(await page.locator('#copyNote').textContent(),
+        `Some preferences or controls could not be initialized. Keyboard shortcuts remain available. Not set up: ${id}.`);
+      assert.equal(await page.locator('#editor').inputValue(), 'Kept words.');
+      await page.locator('#editor').press('End');
+      await page.keyboard.type(' More.');
+      await page.waitForFunction(() => JSON.parse(localStorage.getItem('quorvel.doc.v1')).body === 'Kept words. More.');
+      assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('quorvel.doc.v1')).id), 'article-kept');
+      await page.close();
+    });
+  }
+});

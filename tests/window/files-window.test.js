@@ -7,7 +7,7 @@
 // again.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
 import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
@@ -78,7 +78,8 @@ test('copy, export, print, then back up, clear and restore the library with noth
 
   // Export as Markdown through the save dialog, and read the file.
   await click('btnDownload');
-  await pageHas("document.querySelector('#copyNote').textContent === 'Saved Letter home.md.'", 'Markdown export');
+  // The notice names the file the dialog chose, not the name it suggested.
+  await pageHas("document.querySelector('#copyNote').textContent === 'Saved saved-file.'", 'Markdown export');
   assert.equal(readFileSync(saveTarget, 'utf8'), '# Letter: home\n\nDear all, the trip went well.');
   assert.deepEqual(host.events.filter((e) => e.event === 'dialog-suggested').map((e) => e.name), ['Letter home.md']);
 
@@ -146,4 +147,56 @@ test('copy, export, print, then back up, clear and restore the library with noth
   }, 'a rotated backup');
   assert.equal(readJson(rotated).body, 'The river rose overnight.');
   assert.equal(readJson(rotated.replace('.backup.1.json', '.json')).body, 'The river rose overnight. It fell by noon.');
+});
+
+test('a working copy of an article with a long title in a wide script is offered under a name the file system takes', async () => {
+  const title = '東京'.repeat(60); // 360 bytes of UTF-8
+  await host.evaluate(`const t = document.querySelector('#docTitle'); t.value = ${JSON.stringify(title)}; t.dispatchEvent(new Event('input')); return true;`);
+  const from = host.events.length;
+  await click('exportWorkingCopy');
+  const { name } = await host.waitFor((e) => e.event === 'dialog-suggested', 'suggested name', from);
+  assert.equal(name, `${title.slice(0, 80)}.quorvel.json`);
+  await pageHas("document.querySelector('#copyNote').textContent.startsWith('Complete working copy export includes')", 'working copy export');
+  // Saved under the name itself, it is a file like any other.
+  writeFileSync(join(outbox, name), readFileSync(saveTarget));
+  assert.equal(JSON.parse(readFileSync(join(outbox, name), 'utf8')).article.title, title);
+});
+
+test('a picture chosen as a working copy is refused and nothing in the library changes', async () => {
+  const picture = join(outbox, 'picture.quorvel.json');
+  writeFileSync(picture, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52]));
+  const stored = () => [...articleFiles(home).values()].map((a) => JSON.stringify(a)).sort();
+  const before = stored();
+  const shownBefore = await host.evaluate("return document.querySelector('#editor').value;");
+  await host.evaluate("document.querySelector('#copyNote').textContent = ''; return true;");
+  await host.request('answer-file-chooser', { paths: [picture] });
+  await click('importWorkingCopy');
+  await pageHas("document.querySelector('#copyNote').textContent === 'Working copy could not be read. Nothing changed.'", 'refusal');
+  assert.equal(await host.evaluate("return document.querySelector('#editor').value;"), shownBefore);
+  assert.deepEqual(stored(), before);
+});
+
+test('a working copy holding only the required members opens as a separate article; opening another clears its notice', async () => {
+  const bare = { id: 'article-bare', title: 'Bare copy', body: 'Only the five members.', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-02T00:00:00.000Z' };
+  const copy = join(outbox, 'Bare copy.quorvel.json');
+  writeFileSync(copy, JSON.stringify({ app: 'quorvel-article', version: 1, article: bare }));
+  // The article open before has words of its own in both lists.
+  await host.evaluate(`for (const [id, words] of [['ignoredTerms', 'alpha'], ['personalWords', 'Zuv']]) {
+    const field = document.getElementById(id); field.value = words; field.dispatchEvent(new Event('input'));
+  } return true;`);
+  await saved();
+  await host.request('answer-file-chooser', { paths: [copy] });
+  await click('importWorkingCopy');
+  await pageHas("document.querySelector('#copyNote').textContent === 'Working copy imported as a separate article.'", 'import');
+  assert.deepEqual(await host.evaluate(`return ['docTitle', 'editor', 'ignoredTerms', 'personalWords'].map((id) => document.getElementById(id).value);`),
+    ['Bare copy', 'Only the five members.', '', '']);
+  const imported = [...articleFiles(home).values()].find((a) => a.title === 'Bare copy');
+  assert.ok(imported && imported.id !== bare.id && imported.body === bare.body, 'stored under a new id');
+
+  await click('openArticles');
+  const letter = "[...document.querySelectorAll('#libraryList button[data-action=open]')].find((b) => b.getAttribute('aria-label') === 'Open Letter: home')";
+  await pageHas(letter, 'the article list');
+  await host.evaluate(`${letter}.click(); return true;`);
+  await pageHas("document.querySelector('#docTitle').value === 'Letter: home'", 'another article');
+  assert.equal(await textOf('copyNote'), '');
 });

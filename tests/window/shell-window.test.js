@@ -257,7 +257,8 @@ test('the file commands run their scripted dialogs off the event loop', async ()
   assert.deepEqual(filters.filters, [{ name: 'Text & Markdown', extensions: ['txt', 'md', 'markdown'] }]);
 
   const saved = await invoke('quorvel_save_as', { name: 'Draft.md', content: 'new text' });
-  assert.deepEqual(saved, { ok: true, value: true });
+  // The answer names the file written, not the name suggested.
+  assert.deepEqual(saved, { ok: true, value: 'exported.md' });
   assert.equal(readFileSync(exportFile, 'utf8'), 'new text');
   assert.equal((await host.waitFor((e) => e.event === 'dialog-suggested', 'suggested name', from)).name, 'Draft.md');
   for (const dialog of host.events.filter((e) => e.event === 'dialog')) assert.equal(dialog.on_loop_thread, false);

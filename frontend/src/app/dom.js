@@ -2,7 +2,18 @@
 // literal `byId("…")` so the page build can check it against the markup.
 
 export function byId(id) {
-  return document.getElementById(id);
+  const el = document.getElementById(id);
+  if (el === null) missingId = id;
+  return el;
+}
+
+// The last id looked up that the page lacks, forgotten once asked for: a
+// start-up step that fails is named by the control it could not find.
+let missingId = null;
+export function takeMissingId() {
+  const id = missingId;
+  missingId = null;
+  return id;
 }
 
 // Whether the element is laid out and visible: not hidden itself, not inside

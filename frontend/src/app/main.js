@@ -8,7 +8,7 @@ import { wireEditor } from './editor/editor-input.js';
 import { wireFormatting } from './editor/formatting.js';
 import { wireFiles } from './files/files-entry.js';
 import { wireOpeners } from './openers.js';
-import { startPersistence, wirePersistence } from './persist/persistence-entry.js';
+import { startPersistence, startupStep, tellFailedSteps, wirePersistence } from './persist/persistence-entry.js';
 import { startWorker } from './review/analysis.js';
 import { wireFindBar } from './review/find-bar.js';
 import { wireFindings } from './review/findings.js';
@@ -25,7 +25,8 @@ import { wireMoreActions } from './workspace/more-actions.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here. The keyboard shortcuts come first, so that no
-// control failing to wire can take them away.
+// control failing to wire can take them away; a step that fails stops no
+// other, and the start-up names the control it missed.
 const WIRING = [
   wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar,
   // The note view's buttons and the findings rows act through code that
@@ -39,12 +40,14 @@ const WIRING = [
 ];
 
 // Start-up proper: the stored article and preferences, the first analysis.
+// It tells what failed to wire once it has put the article in place; when
+// it cannot start at all, that is told here.
 function startUp() {
-  startPersistence();
+  if (!startupStep(startPersistence)) tellFailedSteps();
 }
 
 export function startPage() {
-  for (const wire of WIRING) wire();
+  for (const wire of WIRING) startupStep(wire);
   startUp();
 }
 

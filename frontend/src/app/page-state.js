@@ -12,6 +12,7 @@ export const page = {
   transitioning: false, // a workspace operation runs
   closePending: false, // the close handshake runs
   initializing: true, // start-up has not finished
+  startArticleLoaded: false, // start-up put the stored article (if any) into the editor
   libraryReady: false, // the host's library is loaded and writable
   loadFailed: false, // the library is unavailable and writes are blocked
   dirty: false, // the open article has changes that are not stored

@@ -109,12 +109,13 @@ TEST(SaveAs, WritesExactlyTheContentInPlace) {
   write_bytes(target, std::string(5000, 'o'));
   app.dialogs_fake.answer_next(Location::from_path(target));
   std::string content = "# Title\r\n\xEF\xBB\xBFshort";
-  EXPECT_EQ(app.call("quorvel_save_as", {{"name", "Draft.md"}, {"content", content}}), ok("true"));
+  EXPECT_EQ(app.call("quorvel_save_as", {{"name", "Draft.md"}, {"content", content}}), ok("\"Draft.md\""));
   EXPECT_EQ(read_bytes(target), content);
   EXPECT_EQ(app.dialogs_fake.last_save->suggested_name, "Draft.md");
 
+  // Renamed in the dialog: the answer names the file written.
   app.dialogs_fake.answer_next(Location::from_path(app.folder / "empty.txt"));
-  EXPECT_EQ(app.call("quorvel_save_as", {{"name", "x"}, {"content", ""}}), ok("true"));
+  EXPECT_EQ(app.call("quorvel_save_as", {{"name", "x"}, {"content", ""}}), ok("\"empty.txt\""));
   EXPECT_EQ(read_bytes(app.folder / "empty.txt"), "");
 }
 
@@ -155,7 +156,7 @@ TEST(SaveAs, InterruptedAndShortWritesStoreTheWholeContent) {
   testing::Interrupting interrupting;
   app.dialogs_fake.answer_next(Location::from_path(target));
   EXPECT_EQ(app.call("quorvel_save_as", {{"name", "out.md"}, {"content", content}}, {.sys = interrupting}),
-            ok("true"));
+            ok("\"out.md\""));
   EXPECT_EQ(read_bytes(target), content);
   EXPECT_GT(interrupting.interruptions(), 300);
 }

@@ -7,7 +7,7 @@ import { byId } from '../dom.js';
 import { closeMoreMenu } from '../disclosures.js';
 import { page, shell } from '../page-state.js';
 import { renderReading } from '../views.js';
-import { offerDownload } from './downloads.js';
+import { offerDownload, savedName } from './downloads.js';
 import { downloadName } from './export-names.js';
 
 export const EXPORT_TEXTS = Object.freeze({
@@ -73,7 +73,7 @@ async function exportAs(extension) {
       fallbackDownload(content, base, extension);
       return;
     }
-    notice(answer === false ? EXPORT_TEXTS.saveCancelled : `${EXPORT_TEXTS.saved}${name}.`);
+    notice(answer === false ? EXPORT_TEXTS.saveCancelled : `${EXPORT_TEXTS.saved}${savedName(answer, name) || name}.`);
     return;
   }
   fallbackDownload(content, base, extension);

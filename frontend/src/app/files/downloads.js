@@ -16,7 +16,19 @@ export function offerDownload(text, name, type, releaseAfterMs) {
   }, releaseAfterMs);
 }
 
-// A chosen file read as UTF-8 text.
-export function readText(file) {
-  return file.text();
+// A chosen file read as UTF-8 text. Bytes that are not UTF-8 (a picture,
+// a file in another encoding) fail the read instead of entering the page as
+// replacement characters. A leading byte-order mark is dropped unless
+// `keepByteOrderMark` asks for it.
+export async function readText(file, { keepByteOrderMark = false } = {}) {
+  const bytes = await file.arrayBuffer();
+  return new TextDecoder('utf-8', { fatal: true, ignoreBOM: keepByteOrderMark }).decode(bytes);
+}
+
+// The name of the file the host's save dialog wrote: its answer names it
+// (the writer may have changed the name in the dialog); an answer of true
+// from an older host means the suggested name. Null when nothing was named.
+export function savedName(answer, suggested) {
+  if (typeof answer === 'string' && answer !== '') return answer;
+  return answer === true ? suggested : null;
 }

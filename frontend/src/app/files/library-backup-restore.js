@@ -8,6 +8,8 @@ import { edClone, edImportWorkingCopy } from '../../writer/editorial.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../persist/preferences.js';
 import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
+import { writerMessage } from '../messages.js';
+import { savedName } from './downloads.js';
 
 export const BACKUP_FILE = 'quorvel-library.json';
 export const RESTORE_TEXTS = Object.freeze({
@@ -105,7 +107,7 @@ export function createLibraryBackupRestore(deps) {
       view.listStatus(RESTORE_TEXTS.backupFailed);
       return;
     }
-    view.listStatus(answer === true ? RESTORE_TEXTS.backupSaved + unrestorableText(articles) : RESTORE_TEXTS.backupCancelled);
+    view.listStatus(savedName(answer, BACKUP_FILE) ? RESTORE_TEXTS.backupSaved + unrestorableText(articles) : RESTORE_TEXTS.backupCancelled);
   }
 
   // A backup file chosen in the picker (none when the choice was empty).
@@ -129,7 +131,7 @@ export function createLibraryBackupRestore(deps) {
       backup = deps.parse(text);
       validateLibraryBackup(backup);
     } catch (error) {
-      view.importStatus((error && error.message) || RESTORE_TEXTS.unreadable);
+      view.importStatus(writerMessage(error, RESTORE_TEXTS.unreadable));
       return;
     }
     state.pending = backup;

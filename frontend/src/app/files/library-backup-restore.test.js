@@ -167,7 +167,7 @@ describe('choosing a backup file', () => {
     assert.equal(state.pending.articles.length, 2);
     assert.deepEqual(seen.calls.map(([name]) => name), ['focusConflict']);
     const refused = [
-      ['not json', /JSON/],
+      ['not json', /^Could not read this backup\. Nothing changed\.$/],
       [{ app: 'quorvel-library', version: 3, articles: [] }, /^Not a supported quorvel library backup\.$/],
       [backupOf([article('article-x', 'a', 1), article('article-x', 'b', 1)]), /^Backup contains an invalid or duplicate article\. Nothing was imported\.$/],
       [backupOf([article('article-x', 'a', 1, { trashedAt: 0 })]), /^Backup contains an invalid or duplicate article\. Nothing was imported\.$/],

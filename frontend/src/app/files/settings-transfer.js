@@ -11,12 +11,12 @@ import { runAnalysis } from '../review/analysis.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { applyPrefs, renderProfileControls } from '../settings/settings-controls.js';
 import { setReview } from '../views.js';
-import { offerDownload, readText } from './downloads.js';
+import { offerDownload, readText, savedName } from './downloads.js';
 import { SETTINGS_FILE, SETTINGS_REFUSED, settingsCandidate, settingsEnvelope } from './settings-file.js';
 
 export const SETTINGS_TEXTS = Object.freeze({
   cancelled: 'Settings export cancelled.',
-  saved: `Saved ${SETTINGS_FILE}. Move it to your other device yourself and Import there.`,
+  saved: (name) => `Saved ${name}. Move it to your other device yourself and Import there.`,
   downloaded: `Downloaded ${SETTINGS_FILE}. Move it to your other device yourself and Import there.`,
   readFailed: 'Could not read that file — nothing changed.',
   imported: 'Settings imported for this article.',
@@ -48,7 +48,7 @@ export async function exportSettings() {
     download(text);
     return;
   }
-  notice(answer === false ? SETTINGS_TEXTS.cancelled : SETTINGS_TEXTS.saved);
+  notice(answer === false ? SETTINGS_TEXTS.cancelled : SETTINGS_TEXTS.saved(savedName(answer, SETTINGS_FILE) || SETTINGS_FILE));
 }
 
 function apply({ article, prefs }) {

@@ -5,8 +5,9 @@
 // The page's surfaces come in through `deps`, so it runs under Node.
 
 import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editorial.js';
-import { newId } from '../persist/articles.js';
+import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
+import { writerMessage } from '../messages.js';
 import { workingCopyName } from './export-names.js';
 
 export const RECOVERY_APP = 'quorvel-article-recovery';
@@ -107,9 +108,12 @@ export function createWorkingCopyFiles(deps) {
     if (persistence.epoch() !== epoch || busy()) return;
     let article;
     try {
-      article = edImportWorkingCopy(deps.parse(text), newId());
+      // Stored as it will be opened: with every list the page reads.
+      article = cleanArticle(edImportWorkingCopy(deps.parse(text), newId()), page.editorialSources);
     } catch (error) {
-      view.notice(((error && error.message) || '') + WORKING_COPY_TEXTS.nothingChanged);
+      // Text that is not JSON is a file that could not be read.
+      const message = writerMessage(error, '');
+      view.notice(message ? message + WORKING_COPY_TEXTS.nothingChanged : WORKING_COPY_TEXTS.readFailed);
       return;
     }
     // The one web draft is replaced only when the writer agrees.

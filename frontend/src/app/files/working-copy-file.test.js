@@ -157,7 +157,8 @@ describe('importing a working copy', () => {
       [JSON.stringify({ app: 'quorvel-article', version: 2, article: fixture('article-valid-full') }), 'Not a supported quorvel working copy. Nothing changed.'],
       [JSON.stringify([1]), 'Working copy must be an object. Nothing changed.'],
       [file(fixture('article-editorial-invalid')), /^.+\. Nothing changed\.$/],
-      ['{ not json', /JSON.* Nothing changed\.$/],
+      // The parser's own words are not shown: the file could not be read.
+      ['{ not json', 'Working copy could not be read. Nothing changed.'],
     ];
     for (const [text, notice] of cases) {
       const { files, page, seen } = setup();

@@ -4,6 +4,7 @@
 
 import { edClone, edValidate, edValidateArticle } from '../../writer/editorial.js';
 import { normalizeMode, sanitizeOverrides } from './preferences.js';
+import { writerMessage } from '../messages.js';
 import { isPlainRecord, ownValue, safeCopy } from './safe-copy.js';
 
 // "article-" and a random UUID, or time and random digits without one.
@@ -41,7 +42,7 @@ export function editorialProblem(article, sources) {
     }
     return '';
   } catch (error) {
-    return (error && error.message) || 'Unsupported editorial material.';
+    return writerMessage(error, 'Unsupported editorial material.');
   }
 }
 

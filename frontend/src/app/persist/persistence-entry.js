@@ -5,6 +5,9 @@ import { wireSettingsControls } from '../settings/settings-controls.js';
 import { init, wireStartup } from './startup.js';
 import { wireWorkspaceMemory } from './workspace-memory.js';
 
+// The start-up's isolated steps, which the page's wiring runs in too.
+export { startupStep, tellFailedSteps } from './startup.js';
+
 export function wirePersistence() {
   wireSettingsControls();
   wireWorkspaceMemory();

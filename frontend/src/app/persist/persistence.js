@@ -93,6 +93,12 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
     if (ui.noticeText() === notice.message) ui.notice('');
     notice = null;
   }
+  // Another article is put into the page: what the notice line said about
+  // actions on the one before goes; a storage notice still showing stays.
+  function clearActionNotices() {
+    if (notice && ui.noticeText() === notice.message) return;
+    ui.notice('');
+  }
   function setSaveState(text) {
     const failed = isFailedText(text);
     ui.saveState(text, failed);
@@ -201,6 +207,12 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
 
   async function save(options = {}) {
     if (page.clearing) return false;
+    // An editor that never showed the stored article would save other
+    // writing over it.
+    if (page.startArticleLoaded === false) {
+      setSaveState(TEXTS.storageUnavailable);
+      return false;
+    }
     const problem = editorialProblem(page.state);
     if (problem) {
       setSaveState(TEXTS.blocked + problem);
@@ -397,6 +409,7 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
     setSaveState,
     showStorageNotice,
     clearStorageNotice,
+    clearActionNotices,
     preferenceStatus: settingsMessage,
     setLibraryUnavailable,
     editorialProblem,

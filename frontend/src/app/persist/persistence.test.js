@@ -114,6 +114,8 @@ describe('host saves through the queue', () => {
 
   test('guards, in order', async () => {
     const cases = [
+      // Before every other: an editor that never showed the stored article.
+      ['stored article not shown', (pg) => { pg.startArticleLoaded = false; pg.prefs.autosave = false; }, TEXTS.storageUnavailable],
       ['autosave off', (pg) => { pg.prefs.autosave = false; }, TEXTS.autosaveOff],
       ['private session', (pg) => { pg.prefs.privateSession = true; }, TEXTS.privateSession],
       ['library unavailable', (pg) => { pg.loadFailed = true; }, TEXTS.storageUnavailable],

@@ -3,7 +3,8 @@
 // preferences once and run the first analysis; and the banner's "Retry
 // library". Every step is isolated: one failing never stops the others.
 
-import { byId } from '../dom.js';
+import { byId, takeMissingId } from '../dom.js';
+import { displayText } from '../editor/editor-input.js';
 import { page, shell } from '../page-state.js';
 import { syncScroll } from '../editor/backdrop.js';
 import { runAnalysis } from '../review/analysis.js';
@@ -25,6 +26,7 @@ export const STARTUP_TEXTS = Object.freeze({
   corrupt: 'Saved draft unreadable and no backup worked: download a copy before writing.',
   ready: 'Ready',
   stepsFailed: 'Some preferences or controls could not be initialized. Keyboard shortcuts remain available.',
+  notSetUp: ' Not set up: ',
   savedIn: 'Saved in: ',
   savedHere: 'Saved on this device in the selected library folder.',
   available: 'Library available',
@@ -38,17 +40,36 @@ const PORTABLE_HINT_ID = 'portableLibrary';
 
 const startupControls = () => [byId("editor"), byId("docTitle"), byId("btnNew"), byId("btnOpen")];
 function setStartupControls(enabled) {
-  for (const control of startupControls()) control.disabled = !enabled;
+  // A control missing from the page holds nothing up.
+  for (const control of startupControls()) if (control) control.disabled = !enabled;
 }
 
 let failedSteps = 0;
+// The controls that failed steps could not find, in order, each once.
+const notSetUp = [];
+
+// Runs one step of the page's start (wiring a control or loading part of the
+// article); true when it passed. A failure is noted and told once at the
+// end, and the other steps still run.
 export function startupStep(step) {
+  takeMissingId();
   try {
     step();
+    return true;
   } catch {
-    // Noted and told once at the end; the other steps still run.
     failedSteps += 1;
+    const id = takeMissingId();
+    if (id && !notSetUp.includes(id)) notSetUp.push(id);
+    return false;
   }
+}
+
+// The notice line says once that something could not be set up, naming
+// the controls that were missing.
+export function tellFailedSteps() {
+  if (failedSteps === 0) return;
+  const named = notSetUp.length ? `${STARTUP_TEXTS.notSetUp}${notSetUp.join(', ')}.` : '';
+  byId("copyNote").textContent = STARTUP_TEXTS.stepsFailed + named;
 }
 
 export function showLocation(location) {
@@ -108,9 +129,12 @@ export function initWith(loaded) {
       page.prefs = sanitizePrefs(loaded.prefs, page.prefs);
     });
   }
-  if (loaded && loaded.doc && typeof loaded.doc.body === 'string') startupStep(() => openArticle(loaded.doc));
-  if (loaded && loaded.doc) persistence.acknowledgeEditorial(page.state);
+  const hasStored = Boolean(loaded && loaded.doc && typeof loaded.doc.body === 'string');
+  const opened = hasStored && startupStep(() => openArticle(loaded.doc));
+  if (loaded && loaded.doc) startupStep(() => persistence.acknowledgeEditorial(page.state));
   loadDocIntoUI({ step: startupStep, fromPrefs: true });
+  // Saving is allowed once the editor shows the stored article, or there was none.
+  page.startArticleLoaded = !hasStored || (opened && byId("editor") !== null && byId("editor").value === displayText(page.state.body));
   // Listed once the article to open is in place, so the list marks it.
   startupStep(refreshNavigation);
   startupStep(() => {
@@ -123,7 +147,7 @@ export function initWith(loaded) {
   persistence.schedulePrefs();
   startupStep(syncScroll);
   startupStep(runAnalysis);
-  if (failedSteps > 0) byId("copyNote").textContent = STARTUP_TEXTS.stepsFailed;
+  tellFailedSteps();
 }
 
 export function init() {
@@ -140,6 +164,10 @@ export function init() {
       initWith(null);
       persistence.setLibraryUnavailable();
       persistence.setSaveState(STARTUP_TEXTS.unavailable);
+    }).catch(() => {
+      // A start that broke off is told like a failed step.
+      failedSteps += 1;
+      tellFailedSteps();
     });
   }
   initWith(loaded);

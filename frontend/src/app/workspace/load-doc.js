@@ -9,6 +9,7 @@ import { byId } from '../dom.js';
 import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
 import { page } from '../page-state.js';
 import { editorialDesk } from '../desk/desk-state.js';
+import { cleanArticle } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { normalizeMode } from '../persist/preferences.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
@@ -36,6 +37,10 @@ function normalizeArticle() {
 // stops the rest); options.fromPrefs gives an article without review settings
 // those of the stored preferences (start-up only).
 export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
+  // Whatever road the article came by, missing lists become empty ones here,
+  // so nothing below can fail on them and show the article before instead.
+  page.state = cleanArticle(page.state, page.editorialSources);
+  step(persistence.clearActionNotices);
   step(() => {
     // Unsaved desk fields belong to the article being replaced.
     const desk = editorialDesk();

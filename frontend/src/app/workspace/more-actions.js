@@ -11,6 +11,7 @@ import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
 import { setReview } from '../views.js';
 import { libraryOps } from './library-entry.js';
+import { readText } from '../files/downloads.js';
 import { LIBRARY_TEXTS } from './library-ops.js';
 import { hasWorkingMaterial } from './library-model.js';
 import { loadDocIntoUI } from './load-doc.js';
@@ -103,13 +104,6 @@ function onOpen() {
   else byId("filePick").click();
 }
 
-// The file's bytes as UTF-8 with any byte-order mark kept, so the import
-// removes exactly one in either mode.
-async function readText(file) {
-  const bytes = await file.arrayBuffer();
-  return new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes);
-}
-
 async function onFileChosen(event) {
   const input = event.target;
   const file = input.files && input.files[0];
@@ -123,7 +117,8 @@ async function onFileChosen(event) {
     input.value = '';
     return;
   }
-  const reading = readText(file);
+  // Any byte-order mark is kept, so the import removes exactly one in either mode.
+  const reading = readText(file, { keepByteOrderMark: true });
   // Cleared at once, so choosing the same file again still reports a change.
   input.value = '';
   let text;
