@@ -1,8 +1,9 @@
 // Selections and stored offsets that fall inside a character, in the real
-// window: a desk cut saves and removes exactly the same whole characters,
-// List with the caret inside an emoji still saves, and an alternative whose
-// stored start falls inside CR LF is refused with the text left as it was.
-// The article file on disk is the proof of each.
+// window: a desk cut saves and removes exactly the same whole characters, a
+// saved cut inserted at a caret inside one goes in before it, List with the
+// caret inside one still saves, and an alternative whose stored start falls
+// inside CR LF is refused with the text left as it was. The article file on
+// disk is the proof of each.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -70,7 +71,7 @@ test('an alternative stored with its start inside CR LF is refused and the text 
   await untilStored((doc) => doc.body === crlf.text && doc.editorial.alternative.status === 'draft', 'the unchanged article');
 });
 
-for (const { name, text, inside, end } of INSIDE_CHARACTERS.filter((row) => row.shown)) {
+for (const { name, text, inside, start, end } of INSIDE_CHARACTERS.filter((row) => row.shown)) {
   test(`a desk cut ending inside ${name} saves and removes the same whole characters`, async () => {
     await fillEditor(text);
     await untilStored((doc) => doc.body === text, 'the text on disk');
@@ -80,6 +81,17 @@ for (const { name, text, inside, end } of INSIDE_CHARACTERS.filter((row) => row.
     await click('#deskCutSave');
     const doc = await untilStored((d) => d.editorial.cuts.length === cuts + 1 && d.body !== text, 'the cut on disk');
     assert.deepEqual([doc.editorial.cuts.at(-1).text, doc.body], [text.slice(0, end), text.slice(end)]);
+  });
+
+  test(`a saved cut inserted at a caret inside ${name} goes in before the whole character`, async () => {
+    await fillEditor(text);
+    const { id, text: cut } = (await untilStored((doc) => doc.body === text, 'the text on disk')).editorial.cuts.at(-1);
+    await selectShown(inside, inside);
+    await openDesk('cuts');
+    await click(`#desk-cut-preview-${id}`);
+    await pageHas("!document.getElementById('deskCutPreview').hidden", 'the insertion preview');
+    await click('#deskCutApply');
+    await untilStored((doc) => doc.body === text.slice(0, start) + cut + text.slice(start), 'the inserted cut on disk');
   });
 
   test(`List with the caret inside ${name} prefixes the line and the article still saves`, async () => {
