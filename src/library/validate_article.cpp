@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace quorvel {
@@ -41,13 +42,16 @@ bool utf16_slice_equals(std::string_view text, std::uint64_t from, std::uint64_t
   return text.substr(begin, end - begin) == part;
 }
 
-// A JSON number written as a non-negative whole number without fraction,
-// exponent or sign; the parser gives exactly these the unsigned type.
-const std::uint64_t* unsigned_member(const json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
+// A JSON number written as a non-negative whole number without fraction or
+// exponent; the parser gives exactly these the unsigned type, except -0,
+// which it reads as a signed zero. -0 is zero here as it is on the page.
+std::optional<std::uint64_t> unsigned_member(const json& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
   auto found = object.find(key);
-  if (found == object.end() || !found->is_number_unsigned()) return nullptr;
-  return found->get_ptr<const json::number_unsigned_t*>();
+  if (found == object.end()) return std::nullopt;
+  if (found->is_number_unsigned()) return found->get<json::number_unsigned_t>();
+  if (found->is_number_integer() && found->get<json::number_integer_t>() == 0) return 0;
+  return std::nullopt;
 }
 
 using IdSet = std::set<std::string>;
@@ -118,9 +122,9 @@ ValidationError check_alternative(const json& alternative) {
   }
   auto base_body = editorial_string_field(alternative, "baseBody");
   if (base_body.error) return base_body.error;
-  const std::uint64_t* from = unsigned_member(alternative, "from");
+  const std::optional<std::uint64_t> from = unsigned_member(alternative, "from");
   if (!from) return "Invalid alternative start";
-  const std::uint64_t* to = unsigned_member(alternative, "to");
+  const std::optional<std::uint64_t> to = unsigned_member(alternative, "to");
   if (!to) return "Invalid alternative end";
   auto status = alternative.find("status");
   const bool status_ok = status != alternative.end() && (*status == "applied" || *status == "draft");
@@ -169,9 +173,9 @@ EditorialText editorial_string_field(const json& value, std::string_view key) {
 }
 
 ValidationError validate_passage_anchor(const json& anchor) {
-  const std::uint64_t* from = unsigned_member(anchor, "from");
+  const std::optional<std::uint64_t> from = unsigned_member(anchor, "from");
   if (!from) return "Invalid anchor start";
-  const std::uint64_t* to = unsigned_member(anchor, "to");
+  const std::optional<std::uint64_t> to = unsigned_member(anchor, "to");
   if (!to) return "Invalid anchor end";
   auto exact = editorial_string_field(anchor, "exactText");
   if (exact.error) return exact.error;
@@ -199,7 +203,7 @@ ValidationError validate_snapshot_review_state(const json& snapshot) {
 }
 
 ValidationError validate_editorial(const json& editorial, bool snapshot) {
-  const std::uint64_t* version = unsigned_member(editorial, "version");
+  const std::optional<std::uint64_t> version = unsigned_member(editorial, "version");
   if (!version || *version != 1) return kUnsupportedEditorial;
   if (snapshot && editorial.contains("checkpoints")) return "Checkpoint snapshots must not contain checkpoint history";
   for (const char* key : {"nextStep", "anchorBody"}) {

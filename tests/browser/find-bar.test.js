@@ -105,11 +105,15 @@ describe('find bar', () => {
     await page.keyboard.press('Control+f');
     await page.keyboard.type('gamma');
     await searched(page, 'gamma', 'No matches');
+    // The count is a status region inside the find bar, so screen readers announce it.
+    const announced = () => page.getByRole('search').getByRole('status').textContent();
+    assert.equal(await announced(), 'No matches');
     await setText(page, 'alpha beta gamma');
     // Counted again, nothing shown yet; Enter shows the match.
     await countIs(page, '0 of 1');
     await page.keyboard.press('Enter');
     assert.deepEqual([(await bar(page)).count, (await bar(page)).selection], ['1 of 1', [11, 16]]);
+    assert.equal(await announced(), '1 of 1');
     await page.fill('#findInput', '');
     await countIs(page, '');
     // The browser would put spaces for the line breaks of a paste.

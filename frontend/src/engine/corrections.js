@@ -1,5 +1,6 @@
 // What applying a note does to the text, and the dismissal keys under which
 // earlier versions stored dismissed notes.
+import { splitsCharacter } from './graphemes.js';
 
 const isBlank = (ch) => ch === ' ' || ch === '\t';
 
@@ -16,7 +17,8 @@ export function correctionForIssue(text, issue) {
     else if (isBlank(text[from - 1]) && text[to] !== '\n') from -= 1;
   }
   const expectedText = text.slice(from, to);
-  if (expectedText === replacement) return null;
+  // A range that parts a character would leave half of it behind.
+  if (expectedText === replacement || splitsCharacter(text, from, to)) return null;
   return { from, to, expectedText, replacement };
 }
 

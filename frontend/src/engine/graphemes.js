@@ -153,3 +153,52 @@ export function countGraphemes(input) {
   for (const _ of text) count += 1;
   return count;
 }
+
+// The cluster that an offset falls strictly inside: [start, end), or null
+// when the offset is an edge. Only the stretch between the certain
+// boundaries around it is segmented. Without the platform's segmenter a
+// surrogate pair and CR LF are the clusters.
+function clusterAround(text, at) {
+  if (at <= 0 || at >= text.length || certainBoundary(text, at)) return null;
+  let start = at - 1;
+  while (start > 0 && !certainBoundary(text, start)) start -= 1;
+  let end = at + 1;
+  while (end < text.length && !certainBoundary(text, end)) end += 1;
+  try {
+    if (typeof Intl !== 'undefined' && typeof Intl.Segmenter === 'function') {
+      const segmenter = new Intl.Segmenter('en', { granularity: 'grapheme' });
+      for (const { index, segment } of segmenter.segment(text.slice(start, end))) {
+        const from = start + index;
+        const to = from + segment.length;
+        if (to < at) continue;
+        return from < at && at < to ? [from, to] : null;
+      }
+      return null;
+    }
+  } catch {
+    // fall through to code points
+  }
+  const before = text.charCodeAt(at - 1);
+  const after = text.charCodeAt(at);
+  if ((isHighSurrogate(before) && after >= 0xDC00 && after <= 0xDFFF) || (before === 0x0D && after === 0x0A)) {
+    return [at - 1, at + 1];
+  }
+  return null;
+}
+
+// The range from..to of `text` with each end that falls inside a character
+// (a surrogate pair, a letter with its accents, an emoji sequence, CR LF)
+// moved out to that character's edge: the start back, the end on. An empty
+// range inside a character moves to its start and stays empty.
+export function wholeCharacters(text, from, to) {
+  const start = clusterAround(text, from);
+  const wholeFrom = start ? start[0] : from;
+  if (to === from) return { from: wholeFrom, to: wholeFrom };
+  const end = clusterAround(text, to);
+  return { from: wholeFrom, to: end ? end[1] : to };
+}
+
+// Whether either end of from..to falls inside a character.
+export function splitsCharacter(text, from, to) {
+  return clusterAround(text, from) !== null || (to !== from && clusterAround(text, to) !== null);
+}

@@ -8,6 +8,8 @@
 // a stand-in in its place.
 
 import { scanDocument } from '../engine/markdown.js';
+// Rules off by default and notes the checker gets wrong on real prose.
+import { filterNotes, lintConfigJSON } from './note-filters.js';
 
 // Dialect id -> the checker's Dialect value.
 export const DIALECTS = Object.freeze({ american: 0, british: 1, australian: 2, canadian: 3, indian: 4 });
@@ -132,7 +134,7 @@ export function createProofreaderEngine({ createChecker, source }) {
     // Off in the checker itself: its overlap removal would otherwise let a
     // muted rule's finding hide another rule's finding on the same words.
     const muted = [...disabled].filter((id) => id.startsWith(RULE_PREFIX)).map((id) => id.slice(RULE_PREFIX.length)).sort();
-    const config = JSON.stringify(Object.fromEntries(muted.map((name) => [name, false])));
+    const config = lintConfigJSON(muted); // note-filters: with the rules off by default
     if (config !== configKey) {
       await linter.setLintConfigWithJSON(config);
       configKey = config;
@@ -206,7 +208,9 @@ export function createProofreaderEngine({ createChecker, source }) {
     } finally {
       for (let i = next; i < all.length; i += 1) freeQuietly(all[i][1]);
     }
-    return notes.sort((a, b) => a.from - b.from || a.to - b.to);
+    notes.sort((a, b) => a.from - b.from || a.to - b.to);
+    // note-filters: over the whole text's notes, once they are all in.
+    return filterNotes(req.text, notes);
   }
 
   async function checkEnglish(request) {

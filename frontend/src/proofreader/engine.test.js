@@ -107,7 +107,7 @@ describe('what is checked', () => {
     const e = engineWith((text) => ({ UseTitleCase: on('Heading', 'Capitalization')(text), SpellCheck: on('wiht')(text) }));
     const notes = await e.checkEnglish({ text: '# Heading wiht', ignoredRuleIds: ['linter:UseTitleCase', 'passive', 'linter:UseTitleCase'] });
     assert.deepEqual(notes.map((n) => n.ruleId), ['linter:SpellCheck']);
-    assert.deepEqual(e.log.filter(([op]) => op === 'config'), [['config', '{"UseTitleCase":false}']]);
+    assert.deepEqual(e.log.filter(([op]) => op === 'config'), [['config', '{"LongSentences":false,"UseTitleCase":false}']]);
     assert.deepEqual(e.log.find(([op]) => op === 'lint'), ['lint', { language: 'markdown', isolateEnglish: false }]);
   });
 
@@ -170,12 +170,14 @@ describe('the writer’s own words', () => {
     await e.checkEnglish({ text: 'x', dialect: 'british', personalWords: ['alpha', 'Élan', 'beta', "don't"], ignoredRuleIds: ['linter:A'] });
     await e.checkEnglish({ text: 'x', dialect: 'martian' });
     const traffic = e.log.filter(([op]) => op !== 'lint' && op !== 'clearWords');
+    // The rules that are off by default go with every configuration.
+    const OFF = '{"LongSentences":false,"UseTitleCase":false}';
     assert.deepEqual(traffic, [
-      ['setDialect', 0], ['importWords', ['alpha', 'beta', "don't", 'élan']], ['config', '{}'],
+      ['setDialect', 0], ['importWords', ['alpha', 'beta', "don't", 'élan']], ['config', OFF],
       // A new variety: the words and the muted rules go again.
-      ['setDialect', 1], ['importWords', ['alpha', 'beta', "don't", 'élan']], ['config', '{"A":false}'],
+      ['setDialect', 1], ['importWords', ['alpha', 'beta', "don't", 'élan']], ['config', '{"A":false,"LongSentences":false,"UseTitleCase":false}'],
       // An unknown variety is American.
-      ['setDialect', 0], ['importWords', []], ['config', '{}'],
+      ['setDialect', 0], ['importWords', []], ['config', OFF],
     ]);
   });
 });

@@ -143,6 +143,21 @@ TEST(SaveArticle, InvalidStoredArticleRefusesEverySaveAndStaysUntouched) {
   EXPECT_FALSE(fs::exists(file_of(lib.path(), "a", 1)));
 }
 
+// A file edited by hand may write an offset as -0; it is zero, so saving over
+// that stored article goes on.
+TEST(SaveArticle, AStoredAnchorAtMinusZeroDoesNotBlockTheNextSave) {
+  TempFolder lib;
+  fs::create_directories(articles_folder(lib.path()));
+  write_bytes(file_of(lib.path(), "a"),
+              R"({"id": "a", "title": "t", "body": "Hello world", "editorial": {"version": 1, "notes": [)"
+              R"({"id": "n", "createdAt": "t", "updatedAt": "t", "text": "x", "anchor": {"from": -0, "to": 5,)"
+              R"( "exactText": "Hello", "before": "", "after": " world", "detached": false}}]}})");
+  json next = article("a", "Hello world!");
+  next["editorial"] = read_article_file(file_of(lib.path(), "a"))->at("editorial");
+  ASSERT_TRUE(save_article(lib.path(), next).ok());
+  EXPECT_EQ(read_article_file(file_of(lib.path(), "a"))->at("body"), "Hello world!");
+}
+
 TEST(SaveArticle, InvalidNewDocumentIsRefusedBeforeAnythingIsWritten) {
   TempFolder lib;
   Status header = save_article(lib.path(), json{{"title", "t"}});

@@ -71,8 +71,8 @@ constexpr Difference listed_differences[] = {
     {"null-settings", true},
     // Review settings as six values, a profile as seven values.
     {"list-forms", true},
-    // version and offsets written as 1.0, 5e0 or -0 are not whole numbers to
-    // the native reader.
+    // version and offsets written as 1.0 or 5e0 are not whole numbers to the
+    // native reader (-0 is zero on both sides).
     {"written-whole-numbers", false},
     // Half a surrogate pair: the native JSON reader refuses the document.
     {"lone-surrogate", false},

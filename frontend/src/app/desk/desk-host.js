@@ -6,6 +6,7 @@
 import {
   edAlternativeStale, edAnchor, edCheckpoint, edClone, edEmpty, edEnsure, edRestoreCheckpoint, edValidate,
 } from '../../writer/editorial.js';
+import { splitsCharacter, wholeCharacters } from '../../engine/graphemes.js';
 import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
 import { closeMoreMenu } from '../disclosures.js';
 import { byId } from '../dom.js';
@@ -37,12 +38,16 @@ const deskStatus = (text) => {
   if (desk.panel) desk.panel.status(text);
 };
 
+// A selection end inside a character is moved to its edge, so that a
+// passage is whole characters and an edit removes exactly the passage.
 export function deskPosition() {
   const editor = editorElement();
   const body = page.state.body;
+  const { from, to } = wholeCharacters(body, tsSourceOffset(body, editor.selectionStart),
+    tsSourceOffset(body, editor.selectionEnd));
   return {
-    from: tsSourceOffset(body, editor.selectionStart),
-    to: tsSourceOffset(body, editor.selectionEnd),
+    from,
+    to,
     scroll: editor.scrollTop,
     page: window.scrollY || 0,
     articleId: page.state.id,
@@ -69,10 +74,12 @@ export function selectedAnchor() {
 
 // One undoable edit of the canonical body: [from, to) of `baseBody` becomes
 // `replacement`, through the editor's own editing command. Answers whether
-// the change was made.
+// the change was made. Offsets inside a character (from an edited file) are
+// refused: the web view would widen the edit past the passage.
 export function editCanonical(from, to, replacement, baseBody) {
   const editor = editorElement();
-  if (page.composing || editor.value !== tsDisplay(baseBody) || page.state.body !== baseBody) {
+  if (page.composing || editor.value !== tsDisplay(baseBody) || page.state.body !== baseBody
+    || splitsCharacter(baseBody, from, to)) {
     notice(TEXTS.editChanged);
     return false;
   }

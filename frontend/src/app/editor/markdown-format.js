@@ -1,6 +1,7 @@
 // The four Markdown formatting commands as pure edits. A command only ever
 // inserts marks, so the canonical body gets the same insertions at the
 // matching places and keeps every line ending it had (CR LF, CR or LF).
+import { wholeCharacters } from '../../engine/graphemes.js';
 import { tsDisplay, tsSourceOffset } from '../../writer/text-state.js';
 
 export const FORMAT_KINDS = Object.freeze(['bold', 'italic', 'heading', 'list']);
@@ -42,11 +43,11 @@ function insertAll(text, insertions, offsetOf) {
 
 // The edit that `kind` makes to `body` for the selection from..to (display
 // offsets): the display range and its replacement for the editor, and the
-// next canonical body.
+// next canonical body. A selection end inside a character moves to its edge,
+// so no mark splits an emoji or parts a letter from its accent.
 export function formatMarkdownEdit(kind, body, from, to) {
   const shown = tsDisplay(body);
-  const start = Math.min(from, to);
-  const end = Math.max(from, to);
+  const { from: start, to: end } = wholeCharacters(shown, Math.min(from, to), Math.max(from, to));
   const { from: rangeFrom, to: rangeTo, insertions } = plan(kind, shown, start, end);
   const local = insertions.map(([at, mark]) => [at - rangeFrom, mark]);
   return {

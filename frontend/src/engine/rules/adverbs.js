@@ -15,6 +15,12 @@ export const LY_EXCEPTIONS = Object.freeze([
   'cry', 'dry', 'try',
 ]);
 
+// Adverbs that negate or nearly negate what they qualify: "rarely close"
+// without "rarely" says the opposite, so their notes offer no removal.
+export const NEGATING_ADVERBS = Object.freeze([
+  'rarely', 'hardly', 'barely', 'scarcely', 'seldom', 'infrequently', 'nearly',
+]);
+
 export const ADVERB_EXPLANATIONS = Object.freeze({
   intensifier: 'Intensifier — check whether it adds useful detail.',
   adverb: 'Possible adverb — check whether it adds useful detail.',
@@ -22,6 +28,7 @@ export const ADVERB_EXPLANATIONS = Object.freeze({
 
 const INTENSIFIER_SET = new Set(INTENSIFIERS);
 const LY_EXCEPTION_SET = new Set(LY_EXCEPTIONS);
+const NEGATING_SET = new Set(NEGATING_ADVERBS);
 
 // "rather than" compares; it does not intensify, and cutting "rather" would
 // leave "walk than drive".
@@ -58,9 +65,8 @@ export function notes(pass) {
   const found = [];
   for (const { from, to, kind, word } of findAdverbs(pass.eligibleTokens, pass.config, pass.text)) {
     if (!pass.allow(kind, from, to, word)) continue;
-    found.push(pass.note({
-      ruleId: kind, category: 'adverb', from, to, explanation: ADVERB_EXPLANATIONS[kind], fix: { replacement: '' },
-    }));
+    const fix = NEGATING_SET.has(lowerCaseCopy(word)) ? null : { replacement: '' };
+    found.push(pass.note({ ruleId: kind, category: 'adverb', from, to, explanation: ADVERB_EXPLANATIONS[kind], fix }));
   }
   return found;
 }

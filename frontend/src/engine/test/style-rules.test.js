@@ -87,6 +87,14 @@ test('adverbs and intensifiers follow their settings', () => {
   assert.equal(notes('Run quickly.')[0].explanation, 'Possible adverb — check whether it adds useful detail.');
 });
 
+test('negating adverbs keep their note but offer no removal, which would reverse the meaning', () => {
+  const text = 'Libraries rarely close. We Hardly slept, barely ate, scarcely spoke and nearly left; it ran infrequently, slowly.';
+  assert.deepEqual(notes(text).map(brief), [
+    ['adverb', 'rarely', null], ['adverb', 'Hardly', null], ['adverb', 'barely', null], ['adverb', 'scarcely', null],
+    ['adverb', 'nearly', null], ['adverb', 'infrequently', null], ['adverb', 'slowly', ''],
+  ]);
+});
+
 test('phrase rules: wordiness, filler openings, hedges, simpler words, placeholders', () => {
   const cases = [
     ['In order to win, we ran.', [['wordiness', 'In order to', 'To']]],
