@@ -102,9 +102,14 @@ async function pressUntil(page, key, target) {
   for (let i = 0; i < 10 && (await value(page)) !== target; i += 1) await page.keyboard.press(key);
   assert.equal(await value(page), target);
 }
-// Waits for a rendered result newer than the revision given.
+// Waits for a rendered result newer than the revision given, the checked
+// one when proofreading runs (the engine's notes show first, under
+// "Checking … offline…").
 const rendered = (page, after = -1) => page.waitForFunction(
-  (rev) => { const a = window.__quorvel.analysis.lastAnalysis; return a && a.textRevision > rev; },
+  (rev) => {
+    const a = window.__quorvel.analysis.lastAnalysis;
+    return a && a.textRevision > rev && !/^Checking .* offline…$/.test(document.getElementById('proofreadingStatus').textContent);
+  },
   after,
 );
 const revision = (page) => page.evaluate(() => window.__quorvel.analysis.currentRev);

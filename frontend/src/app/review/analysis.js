@@ -7,7 +7,7 @@ import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
-import { disableNoteControls, focusWithin, renderIssues, showReviewUnavailable } from './inspector.js';
+import { disableNoteControls, focusWithin, refreshCoverage, renderIssues, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
 import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
 import { mergeProofreading } from './proofreading-merge.js';
@@ -163,6 +163,34 @@ function proofreadingSkip(result) {
   return '';
 }
 
+const CHECK_FAILED = 'Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.';
+
+// The check's outcome changes only the status line of a result already on
+// screen; the coverage line repeats that line, so it follows.
+function settleProofreadingStatus(rev, text) {
+  setProofreadingStatus(text);
+  if (analysis.lastAnalysis && analysis.lastAnalysis.textRevision === rev) refreshCoverage(analysis.lastAnalysis);
+}
+
+function askProofreader(request) {
+  try {
+    return Promise.resolve(globalThis.QuorvelProofreader.check(request));
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
+
+// The engine's result renders at once; the check's notes join it in a
+// second render of the same revision. That render is a result of its own,
+// so a note action taken on the first acts only while the first is shown.
+function withProofreading(result, notes) {
+  const merged = { ...result, issues: mergeProofreading(result.issues, Array.isArray(notes) ? notes : []) };
+  delete merged._uiList;
+  delete merged._dismissed;
+  delete merged._keysAssigned;
+  return merged;
+}
+
 export function receiveAnalysis(result) {
   const rev = result.textRevision;
   if (!live(rev)) return;
@@ -176,25 +204,21 @@ export function receiveAnalysis(result) {
   analysis.proofreadingRequestRev = rev;
   const label = checkLabel(page.prefs);
   setProofreadingStatus(`Checking ${label.toLowerCase()} offline…`);
-  const request = buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs });
-  Promise.resolve()
-    .then(() => globalThis.QuorvelProofreader.check(request))
+  const answer = askProofreader(buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs }));
+  renderAnalysis(result);
+  answer
     .then((notes) => {
       if (!live(rev)) return;
-      result.issues = mergeProofreading(result.issues, Array.isArray(notes) ? notes : []);
+      const merged = withProofreading(result, notes);
       setProofreadingStatus(`${label} checked offline.`);
-      renderAnalysis(result);
+      renderAnalysis(merged);
     })
     .catch(() => {
-      if (rev !== analysis.currentRev) return;
-      if (proofreaderMissing()) {
-        // The engine's notes still stand; only proofreading is absent.
-        setProofreadingStatus(UNAVAILABLE);
-        renderAnalysis(result);
-        return;
-      }
-      setProofreadingStatus('Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.');
-      failAnalysis(rev);
+      if (!live(rev)) return;
+      // The engine's notes, grade and outline stay; only proofreading is absent.
+      settleProofreadingStatus(rev, proofreaderMissing() ? UNAVAILABLE : CHECK_FAILED);
+      // A merged render that threw part-way: the engine's result again.
+      if (analysis.lastAnalysis !== result) renderAnalysis(result);
     })
     .catch(() => failAnalysis(rev));
 }
