@@ -526,6 +526,59 @@ describe('views', () => {
     await page.close();
   });
 
+  test('the mark moves from note to note and after edits within the same text nodes, the copy equal to the editor', async () => {
+    const page = await open();
+    await page.evaluate(() => Object.assign(window.__quorvel.page.prefs, { spelling: false, grammar: false }));
+    await page.click('#viewReview');
+    await load(page, article('The cake was eaten. We really need this very soon.\n\nThe plan was approved by the board. It is really good.'));
+    const rev = await revision(page);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+    await page.evaluate(() => { window.__nodes = [...document.getElementById('backdrop').childNodes]; });
+    // What the backdrop shows and whether it still holds the same three nodes.
+    const shown = () => page.evaluate(() => {
+      const backdrop = document.getElementById('backdrop');
+      const nodes = [...backdrop.childNodes];
+      return {
+        copy: backdrop.textContent === `${document.getElementById('editor').value}\u200b`,
+        mark: backdrop.querySelector('.active-mark')?.textContent ?? null,
+        note: window.__quorvel.inspector.activeNote?.exactText ?? null,
+        same: nodes.length === 3 && nodes.every((n, i) => n === window.__nodes[i] || (i === 1 && n.firstChild === window.__nodes[1].firstChild)),
+      };
+    });
+    // [what, action in the page]: steps forward and back, a wrap to the
+    // first note, and edits before, inside and after the mark with a render.
+    const steps = [
+      ['the first render', () => {}],
+      ['the next note', () => window.__quorvel.stepIssue(1)],
+      ['two notes on', () => { window.__quorvel.stepIssue(1); window.__quorvel.stepIssue(1); }],
+      ['back one', () => window.__quorvel.stepIssue(-1)],
+      ['round to the first', () => { for (let i = 0; i < window.__quorvel.analysis.lastAnalysis._uiList.length; i += 1) window.__quorvel.stepIssue(1); }],
+      ['to the last', () => window.__quorvel.stepIssue(-1)],
+    ];
+    for (const [what, action] of steps) {
+      await page.evaluate(action);
+      const now = await shown();
+      assert.deepEqual(now, { copy: true, mark: now.note, note: now.note, same: true }, what);
+      assert.notEqual(now.note, null, what);
+    }
+    for (const at of [0, 40, null]) {
+      await page.evaluate((offset) => {
+        const editor = document.getElementById('editor');
+        editor.focus();
+        const place = offset ?? editor.value.length;
+        editor.setSelectionRange(place, place);
+      }, at);
+      await page.keyboard.type('Then ');
+      const before = await revision(page);
+      await page.evaluate(() => { clearTimeout(window.__quorvel.analysis.debounceTimer); window.__quorvel.runAnalysis(); });
+      await rendered(page, before);
+      const now = await shown();
+      assert.deepEqual(now, { copy: true, mark: now.note, note: now.note, same: true }, `typed at ${at}`);
+    }
+    await page.close();
+  });
+
   test('switching to Review after an edit, before the next analysis, marks nothing in the backdrop', async () => {
     const page = await open();
     await page.click('#viewReview');
