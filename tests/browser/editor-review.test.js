@@ -373,6 +373,50 @@ describe('analysis scheduling', () => {
     await page.close();
   });
 
+  test('the worker\'s shortened replies make the same result as a fresh pass, edit after edit', async () => {
+    const page = await open();
+    await page.evaluate(() => {
+      Object.assign(window.__quorvel.page.prefs, { spelling: false, grammar: false });
+      window.__shortened = 0;
+      window.__quorvel.analysis.worker.addEventListener('message', (event) => {
+        if (event.data.ok && !Array.isArray(event.data.result.issues)) window.__shortened += 1;
+      });
+    });
+    const paragraphs = Array.from({ length: 40 }, (_, i) => `Paragraph ${i} was written by the team. We really need it very soon.`);
+    await load(page, article(paragraphs.join('\n\n')));
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, await revision(page) - 1);
+    // The rendered result without the inspector's own fields, and a fresh
+    // pass over the editor's text, as JSON.
+    const compare = () => page.evaluate(() => {
+      const q = window.__quorvel;
+      const plain = (value) => JSON.stringify(value, (key, v) => (key.startsWith('_') ? undefined : v));
+      const shown = q.analysis.lastAnalysis;
+      const fresh = window.QuorvelEngine.analyzeArticle({
+        text: document.getElementById('editor').value, title: '', mode: 'clear', overrides: { readingWpm: q.page.prefs.wpm },
+        ignoredTerms: [], personalWords: [], ignoredRuleIds: [], textRevision: shown.textRevision,
+      });
+      return [plain({ ...shown, config: null }), plain({ ...fresh, config: null })];
+    });
+    // [where the caret goes, what is typed]
+    const edits = [[200, 'x'], [200, 'Backspace'], [0, 'Now. '], [null, ' The end was reached.'], [400, 'Enter']];
+    for (const [at, keys] of edits) {
+      await page.evaluate((offset) => {
+        const editor = document.getElementById('editor');
+        editor.focus();
+        editor.setSelectionRange(offset ?? editor.value.length, offset ?? editor.value.length);
+      }, at);
+      const before = await revision(page);
+      if (keys === 'Backspace' || keys === 'Enter') await page.keyboard.press(keys);
+      else await page.keyboard.type(keys);
+      await rendered(page, before);
+      const [shown, fresh] = await compare();
+      assert.equal(shown, fresh, `${keys} at ${at}`);
+    }
+    assert.ok(await page.evaluate(() => window.__shortened) >= edits.length, 'the replies were shortened');
+    await page.close();
+  });
+
   test('a failing worker moves this and every later pass to the main thread', async () => {
     const page = await open([failingWorker]);
     await rendered(page);

@@ -3,6 +3,7 @@
 // Every pass belongs to a text revision; an answer for any revision but the
 // current one is dropped, so the review never shows notes for old text.
 import { analysisPass } from '../../analysis-worker/analysis-pass.js';
+import { wholeReply } from '../../analysis-worker/reply-lists.js';
 import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
@@ -33,16 +34,45 @@ function buildRequest(revision) {
   return buildAnalyzeRequest({ text: editorText(), article: page.state, prefs: page.prefs, revision });
 }
 
+// The worker's last result as received, before the inspector adds its own
+// fields: the worker leaves out of a reply the notes and sentences this one
+// already holds.
+let lastReply = null;
+
+// Every successful reply is made whole and kept, the dropped ones too: the
+// next may build on it.
+function wholeResult(reply) {
+  if (!reply.ok) return null;
+  try {
+    lastReply = wholeReply(reply.result, lastReply);
+  } catch {
+    lastReply = null;
+    return null;
+  }
+  return lastReply;
+}
+
+// The inspector's own copy of the notes: it marks them and changes their
+// fixes, and the kept reply must stay as it came.
+const ownNote = (note) => (note.fix ? { ...note, fix: { ...note.fix } } : { ...note });
+const ownNotes = (notes) => (Array.isArray(notes) ? notes.map(ownNote) : notes);
+const forInspector = (result) => ({
+  ...result,
+  issues: ownNotes(result.issues),
+  structure: result.structure && { ...result.structure, issues: ownNotes(result.structure.issues) },
+});
+
 function onWorkerReply(event) {
   const reply = (event && event.data) || {};
+  const result = wholeResult(reply);
   if (reply.rev !== analysis.lastWorkerRev || reply.rev !== analysis.currentRev) return;
   if (analysis.analysisFailureRev === reply.rev) return;
-  if (!reply.ok) {
+  if (!result) {
     failAnalysis(reply.rev);
     return;
   }
   try {
-    receiveAnalysis(reply.result);
+    receiveAnalysis(forInspector(result));
   } catch {
     failAnalysis(reply.rev);
   }
@@ -120,7 +150,7 @@ export function runAnalysis() {
   }
   analysis.lastWorkerRev = rev;
   try {
-    analysis.worker.postMessage(request);
+    analysis.worker.postMessage({ ...request, replyBase: lastReply ? lastReply.textRevision : null });
   } catch {
     analysis.workerOK = false;
     analyzeMainThread(request, rev);
