@@ -234,9 +234,9 @@ export function receiveAnalysis(result) {
   analysis.proofreadingRequestRev = rev;
   const label = checkLabel(page.prefs);
   setProofreadingStatus(`Checking ${label.toLowerCase()} offline…`);
-  const answer = askProofreader(buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs }));
-  renderAnalysis(result);
-  answer
+  // Asked before the render, so the check runs meanwhile; its answer comes
+  // after it at the earliest.
+  askProofreader(buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs }))
     .then((notes) => {
       if (!live(rev)) return;
       const merged = withProofreading(result, notes);
@@ -251,6 +251,7 @@ export function receiveAnalysis(result) {
       if (analysis.lastAnalysis !== result) renderAnalysis(result);
     })
     .catch(() => failAnalysis(rev));
+  renderAnalysis(result);
 }
 
 export function renderAnalysis(result) {
