@@ -102,9 +102,14 @@ async function pressUntil(page, key, target) {
   for (let i = 0; i < 10 && (await value(page)) !== target; i += 1) await page.keyboard.press(key);
   assert.equal(await value(page), target);
 }
-// Waits for a rendered result newer than the revision given.
+// Waits for a rendered result newer than the revision given, the checked
+// one when proofreading runs (the engine's notes show first, under
+// "Checking … offline…").
 const rendered = (page, after = -1) => page.waitForFunction(
-  (rev) => { const a = window.__quorvel.analysis.lastAnalysis; return a && a.textRevision > rev; },
+  (rev) => {
+    const a = window.__quorvel.analysis.lastAnalysis;
+    return a && a.textRevision > rev && !/^Checking .* offline…$/.test(document.getElementById('proofreadingStatus').textContent);
+  },
   after,
 );
 const revision = (page) => page.evaluate(() => window.__quorvel.analysis.currentRev);
@@ -368,6 +373,50 @@ describe('analysis scheduling', () => {
     await page.close();
   });
 
+  test('the worker\'s shortened replies make the same result as a fresh pass, edit after edit', async () => {
+    const page = await open();
+    await page.evaluate(() => {
+      Object.assign(window.__quorvel.page.prefs, { spelling: false, grammar: false });
+      window.__shortened = 0;
+      window.__quorvel.analysis.worker.addEventListener('message', (event) => {
+        if (event.data.ok && !Array.isArray(event.data.result.issues)) window.__shortened += 1;
+      });
+    });
+    const paragraphs = Array.from({ length: 40 }, (_, i) => `Paragraph ${i} was written by the team. We really need it very soon.`);
+    await load(page, article(paragraphs.join('\n\n')));
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, await revision(page) - 1);
+    // The rendered result without the inspector's own fields, and a fresh
+    // pass over the editor's text, as JSON.
+    const compare = () => page.evaluate(() => {
+      const q = window.__quorvel;
+      const plain = (value) => JSON.stringify(value, (key, v) => (key.startsWith('_') ? undefined : v));
+      const shown = q.analysis.lastAnalysis;
+      const fresh = window.QuorvelEngine.analyzeArticle({
+        text: document.getElementById('editor').value, title: '', mode: 'clear', overrides: { readingWpm: q.page.prefs.wpm },
+        ignoredTerms: [], personalWords: [], ignoredRuleIds: [], textRevision: shown.textRevision,
+      });
+      return [plain({ ...shown, config: null }), plain({ ...fresh, config: null })];
+    });
+    // [where the caret goes, what is typed]
+    const edits = [[200, 'x'], [200, 'Backspace'], [0, 'Now. '], [null, ' The end was reached.'], [400, 'Enter']];
+    for (const [at, keys] of edits) {
+      await page.evaluate((offset) => {
+        const editor = document.getElementById('editor');
+        editor.focus();
+        editor.setSelectionRange(offset ?? editor.value.length, offset ?? editor.value.length);
+      }, at);
+      const before = await revision(page);
+      if (keys === 'Backspace' || keys === 'Enter') await page.keyboard.press(keys);
+      else await page.keyboard.type(keys);
+      await rendered(page, before);
+      const [shown, fresh] = await compare();
+      assert.equal(shown, fresh, `${keys} at ${at}`);
+    }
+    assert.ok(await page.evaluate(() => window.__shortened) >= edits.length, 'the replies were shortened');
+    await page.close();
+  });
+
   test('a failing worker moves this and every later pass to the main thread', async () => {
     const page = await open([failingWorker]);
     await rendered(page);
@@ -517,6 +566,59 @@ describe('views', () => {
       if (keys === 'Backspace' || keys === 'Enter') await page.keyboard.press(keys);
       else await page.keyboard.type(keys);
       assert.deepEqual(await copy(), { same: true, marked: false }, `${keys} at ${from}`);
+    }
+    await page.close();
+  });
+
+  test('the mark moves from note to note and after edits within the same text nodes, the copy equal to the editor', async () => {
+    const page = await open();
+    await page.evaluate(() => Object.assign(window.__quorvel.page.prefs, { spelling: false, grammar: false }));
+    await page.click('#viewReview');
+    await load(page, article('The cake was eaten. We really need this very soon.\n\nThe plan was approved by the board. It is really good.'));
+    const rev = await revision(page);
+    await page.evaluate(() => window.__quorvel.runAnalysis());
+    await rendered(page, rev);
+    await page.evaluate(() => { window.__nodes = [...document.getElementById('backdrop').childNodes]; });
+    // What the backdrop shows and whether it still holds the same three nodes.
+    const shown = () => page.evaluate(() => {
+      const backdrop = document.getElementById('backdrop');
+      const nodes = [...backdrop.childNodes];
+      return {
+        copy: backdrop.textContent === `${document.getElementById('editor').value}\u200b`,
+        mark: backdrop.querySelector('.active-mark')?.textContent ?? null,
+        note: window.__quorvel.inspector.activeNote?.exactText ?? null,
+        same: nodes.length === 3 && nodes.every((n, i) => n === window.__nodes[i] || (i === 1 && n.firstChild === window.__nodes[1].firstChild)),
+      };
+    });
+    // [what, action in the page]: steps forward and back, a wrap to the
+    // first note, and edits before, inside and after the mark with a render.
+    const steps = [
+      ['the first render', () => {}],
+      ['the next note', () => window.__quorvel.stepIssue(1)],
+      ['two notes on', () => { window.__quorvel.stepIssue(1); window.__quorvel.stepIssue(1); }],
+      ['back one', () => window.__quorvel.stepIssue(-1)],
+      ['round to the first', () => { for (let i = 0; i < window.__quorvel.analysis.lastAnalysis._uiList.length; i += 1) window.__quorvel.stepIssue(1); }],
+      ['to the last', () => window.__quorvel.stepIssue(-1)],
+    ];
+    for (const [what, action] of steps) {
+      await page.evaluate(action);
+      const now = await shown();
+      assert.deepEqual(now, { copy: true, mark: now.note, note: now.note, same: true }, what);
+      assert.notEqual(now.note, null, what);
+    }
+    for (const at of [0, 40, null]) {
+      await page.evaluate((offset) => {
+        const editor = document.getElementById('editor');
+        editor.focus();
+        const place = offset ?? editor.value.length;
+        editor.setSelectionRange(place, place);
+      }, at);
+      await page.keyboard.type('Then ');
+      const before = await revision(page);
+      await page.evaluate(() => { clearTimeout(window.__quorvel.analysis.debounceTimer); window.__quorvel.runAnalysis(); });
+      await rendered(page, before);
+      const now = await shown();
+      assert.deepEqual(now, { copy: true, mark: now.note, note: now.note, same: true }, `typed at ${at}`);
     }
     await page.close();
   });

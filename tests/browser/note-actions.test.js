@@ -161,9 +161,12 @@ test('a keep beside an emoji is saved', async () => {
   const body = `${'🙂'.repeat(30)} The cake was eaten. ${'🙂'.repeat(30)}`;
   const page = await reviewing(article(body));
   await page.click('#dismissNote');
-  // "Saved" may still be the line of the save that the load started.
-  await page.waitForFunction(() => document.getElementById('statusSave').textContent === 'Saved'
-    && JSON.parse(localStorage.getItem('quorvel.doc.v1') || '{}').editorial?.keeps?.length > 0);
+  // "Saved" may still be the line of the save that the load started, and the
+  // stored draft an earlier test's.
+  await page.waitForFunction((text) => {
+    const stored = JSON.parse(localStorage.getItem('quorvel.doc.v1') || '{}');
+    return document.getElementById('statusSave').textContent === 'Saved' && stored.body === text && stored.editorial?.keeps?.length > 0;
+  }, body);
   const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('quorvel.doc.v1')));
   assert.equal(stored.editorial.keeps.length, 1);
   const { anchor } = stored.editorial.keeps[0];

@@ -39,3 +39,141 @@ test('a page opened from a file shows the engine’s notes and says spelling and
   assert.equal(await status(page), 'Spelling and grammar are unavailable in this build.');
   await page.close();
 });
+
+// The checker's worker replaced before the page's scripts run (the analysis
+// worker, from a blob: address, stays the real one): `mode` "error" raises
+// the worker's error event on every job, "silent" never answers.
+function checkerWorker(mode) {
+  const RealWorker = window.Worker;
+  window.Worker = class extends EventTarget {
+    constructor(url) {
+      super();
+      if (String(url).startsWith('blob:')) return new RealWorker(url);
+    }
+    postMessage() {
+      if (mode === 'error') Promise.resolve().then(() => this.dispatchEvent(new Event('error')));
+    }
+    terminate() {}
+  };
+}
+
+// A checker held by the test: `window.__answer(notes)` answers the last check.
+// (Set once the page runs: its own client takes the name as it starts.)
+function heldChecker() {
+  window.QuorvelProofreader = {
+    check: () => new Promise((resolve) => { window.__answer = resolve; }),
+    reset() {},
+  };
+}
+
+const FAILED = 'Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.';
+const ENGINE_ARTICLE = {
+  id: 'article-engine', title: 'Plan', modeId: 'clear', createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z',
+  ruleOverrides: {}, ignoredRuleIds: [], ignoredTerms: [], personalWords: [],
+  body: '# Plan\n\nThe report was written by the team. Teh plan is short.\n',
+};
+
+// What the review shows: the note, the grade, the outline and whether the
+// inspector is busy or its controls disabled.
+const reviewShown = (page) => page.evaluate(() => ({
+  excerpt: document.querySelector('#issues .note-excerpt')?.textContent ?? document.getElementById('issues').textContent,
+  busy: document.getElementById('issues').getAttribute('aria-busy'),
+  allNotes: document.getElementById('allNotes').disabled,
+  next: document.getElementById('nextIssue').disabled,
+  grade: document.getElementById('gradeMain').textContent,
+  words: document.getElementById('statusWords').textContent,
+  outline: document.getElementById('articleOutline').textContent,
+}));
+
+// Loads the article into a page in the Review view with both checks on and
+// starts its pass; answers once the engine's result is on screen.
+// `checker`: put in place of the page's proofreader client first.
+async function engineShown(page, checker) {
+  await page.goto(env.server.url('/app.html'));
+  await page.waitForFunction(() => window.__quorvel);
+  if (checker) await page.evaluate(checker);
+  const rev = await page.evaluate((record) => {
+    const q = window.__quorvel;
+    Object.assign(q.page.prefs, { spelling: true, grammar: true });
+    q.setReview('review');
+    q.loadIntoEditor(record);
+    q.runAnalysis();
+    return q.analysis.currentRev;
+  }, ENGINE_ARTICLE);
+  await page.waitForFunction((r) => window.__quorvel.analysis.lastAnalysis?.textRevision === r, rev);
+  return rev;
+}
+
+test('the engine’s notes show while the check runs, and stay when it fails or times out', async () => {
+  const cases = [
+    ['a failing checker worker', 'error', async () => {}],
+    ['a checker worker that never answers', 'silent', (page) => page.clock.runFor(21000)],
+  ];
+  for (const [what, mode, wait] of cases) {
+    const page = await env.context.newPage();
+    if (mode === 'silent') await page.clock.install();
+    await page.addInitScript(checkerWorker, mode);
+    const rev = await engineShown(page);
+    const engine = await reviewShown(page);
+    assert.deepEqual(engine, {
+      excerpt: 'was written', busy: 'false', allNotes: false, next: false,
+      grade: engine.grade, words: '12 words', outline: 'Plan',
+    }, what);
+    assert.notEqual(engine.grade, '', what);
+    if (mode === 'silent') assert.equal(await status(page), 'Checking spelling and grammar offline…', what);
+    await wait(page);
+    await page.waitForFunction((text) => document.getElementById('proofreadingStatus').textContent === text, FAILED);
+    assert.deepEqual(await reviewShown(page), engine, what);
+    assert.equal(await page.evaluate(() => window.__quorvel.analysis.analysisFailureRev), -1, what);
+    // The Proofread reviewer's coverage line repeats the failure.
+    const coverage = await page.evaluate(() => {
+      const select = document.getElementById('reviewerSel');
+      select.value = 'proofread';
+      select.dispatchEvent(new Event('change'));
+      return document.getElementById('passCoverage').textContent;
+    });
+    assert.ok(coverage.includes(FAILED), `${what}: ${coverage}`);
+    assert.equal(await page.evaluate(() => window.__quorvel.analysis.currentRev), rev, what);
+    await page.close();
+  }
+});
+
+test('the checked notes join in a second render; a button of the first acts no more', async () => {
+  const page = await env.context.newPage();
+  await engineShown(page, heldChecker);
+  assert.equal(await status(page), 'Checking spelling and grammar offline…');
+  const first = await page.evaluate(() => {
+    const q = window.__quorvel;
+    window.__firstKeep = document.getElementById('dismissNote');
+    window.__firstResult = q.analysis.lastAnalysis;
+    return q.analysis.lastAnalysis.issues.map((n) => n.ruleId);
+  });
+  assert.ok(first.includes('passive') && !first.some((id) => id.startsWith('linter:')), first.join());
+  await page.evaluate(() => {
+    const text = document.getElementById('editor').value;
+    const from = text.indexOf('Teh');
+    window.__answer([{
+      ruleId: 'linter:SpellCheck', category: 'spelling', severity: 'review', from, to: from + 3, exactText: 'Teh',
+      explanation: 'Possible spelling mistake.', fix: { replacement: 'The', replacements: ['The'] },
+    }]);
+  });
+  await page.waitForFunction(() => document.getElementById('proofreadingStatus').textContent === 'Spelling and grammar checked offline.');
+  const merged = await page.evaluate(() => {
+    const q = window.__quorvel;
+    const shown = q.analysis.lastAnalysis;
+    // The first render's Keep this, clicked after the second replaced it.
+    window.__firstKeep.click();
+    return {
+      newResult: shown !== window.__firstResult,
+      linter: shown.issues.filter((n) => n.ruleId.startsWith('linter:')).map((n) => n.exactText),
+      active: q.inspector.activeNote.exactText,
+      keeps: (q.page.state.editorial?.keeps || []).length,
+      excerpt: document.querySelector('#issues .note-excerpt').textContent,
+    };
+  });
+  assert.deepEqual(merged, { newResult: true, linter: ['Teh'], active: 'was written', keeps: 0, excerpt: 'was written' });
+  // The second render's own button keeps the note.
+  await page.click('#dismissNote');
+  assert.equal(await page.evaluate(() => window.__quorvel.page.state.editorial.keeps.length), 1);
+  await page.close();
+});

@@ -145,3 +145,52 @@ test('Settings → About names the checker and its version and holds its notice'
     return { line: document.getElementById('checkerLine').textContent, notice: notice.textContent, shown: notice.getClientRects().length > 0 };`);
   assert.deepEqual(about, { line: CHECKER_SENTENCE, notice: CHECKER_NOTICE, shown: true });
 });
+
+test('a checker that fails or never answers leaves the engine’s notes, grade and outline on screen', async () => {
+  const FAILED = 'Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.';
+  // [what, the checker worker's stand-in script, the text typed]
+  const cases = [
+    ['a failing checker', "self.onmessage = () => { throw new Error('stand-in checker'); };", '# Plan\nThe report was written by the team.'],
+    ['a checker that never answers', 'self.onmessage = () => {};', '# Aims\nThe plan was approved by the board.'],
+  ];
+  const shown = () => host.evaluate(`
+    const area = document.getElementById('issues');
+    return {
+      excerpt: area.querySelector('.note-excerpt')?.textContent ?? area.textContent,
+      busy: area.getAttribute('aria-busy'),
+      allNotes: document.getElementById('allNotes').disabled,
+      grade: document.getElementById('gradeMain').textContent,
+      outline: document.getElementById('articleOutline').textContent,
+    };`);
+  // Settings is still open from the test before.
+  await host.evaluate("document.querySelector('[data-close=preferencesDialog]').click(); return true;");
+  for (const [what, source, text] of cases) {
+    // The client makes its next worker from this address after the reset.
+    await host.evaluate(`
+      window.QuorvelProofreaderUrl = URL.createObjectURL(new Blob([${JSON.stringify(source)}], { type: 'text/javascript' }));
+      window.QuorvelProofreader.reset();
+      document.getElementById('viewReview').click();
+      const reviewer = document.getElementById('reviewerSel');
+      reviewer.value = 'clarity';
+      reviewer.dispatchEvent(new Event('change', { bubbles: true }));
+      const e = document.querySelector('#editor');
+      e.focus();
+      e.select();
+      return true;`);
+    const [heading, sentence] = text.split('\n');
+    await xdotool('type', '--delay', '5', heading);
+    await xdotool('key', 'Return');
+    await xdotool('type', '--delay', '5', sentence);
+    await typed(text);
+    await pageHas(`document.getElementById('proofreadingStatus').textContent === 'Checking spelling and grammar offline…'
+      && document.querySelector('#issues .note-excerpt') !== null`, `${what}: the engine's notes while the check runs`);
+    const engine = await shown();
+    assert.equal(engine.busy, 'false', what);
+    assert.equal(engine.allNotes, false, what);
+    assert.equal(engine.outline, text.slice(2, 6), what);
+    assert.notEqual(engine.grade, '', what);
+    await pageHas(`document.getElementById('proofreadingStatus').textContent === ${JSON.stringify(FAILED)}`, `${what}: the failure`);
+    assert.deepEqual(await shown(), engine, what);
+  }
+  await host.evaluate("window.QuorvelProofreaderUrl = './proofreader-worker.js'; window.QuorvelProofreader.reset(); return true;");
+});

@@ -27,7 +27,9 @@ const position = () => host.evaluate("return document.getElementById('issuePosit
 // A click is taken by the web process after xdotool is done: wait for its effect.
 const positionIs = (text) => until(`document.getElementById('issuePosition').textContent === ${JSON.stringify(text)}`, `note ${text}`);
 const excerpt = () => host.evaluate("return document.querySelector('#issues .note-excerpt')?.textContent ?? null;");
-const rendered = () => until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && !document.getElementById('allNotes').disabled", 'a rendered review')
+// The engine's notes show first, under "Checking … offline…": wait for the check too.
+const rendered = () => until("document.getElementById('issues').getAttribute('aria-busy') === 'false' && !document.getElementById('allNotes').disabled"
+  + " && !/^Checking .* offline…$/.test(document.getElementById('proofreadingStatus').textContent)", 'a rendered review')
   .catch(async (error) => {
     const shown = await host.evaluate("return [document.getElementById('issues').getAttribute('aria-busy'), document.getElementById('issues').textContent.slice(0, 200), document.getElementById('proofreadingStatus').textContent, document.body.dataset.review];");
     throw new Error(`${error.message}: ${JSON.stringify(shown)}`);

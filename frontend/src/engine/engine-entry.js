@@ -1,6 +1,7 @@
 // Publishes the engine as the page global QuorvelEngine. The same bundle runs
 // on the page and, unchanged, inside the analysis worker.
 import { analyze, analyzeArticle } from './analyze.js';
+import { createParagraphCache } from './paragraph-cache.js';
 import { MODES, getMode } from './config.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
 import { articleBlocks } from './article-blocks.js';
@@ -21,6 +22,7 @@ globalThis.QuorvelEngine = Object.freeze({
   // Analysis engine
   analyze,
   analyzeArticle,
+  createParagraphCache,
   structureReport,
   correctionForIssue,
   dismissalKey,

@@ -21,8 +21,11 @@ function inNonLatinScript(unit) {
   return false;
 }
 
-export function detectLanguage(text, eligibleTokens) {
-  if (!/\S/.test(text)) return { code: 'unknown', englishLikely: true };
+// What the guess reads from a text: whether it has anything but white
+// space, its non-Latin and accented units, its code points, its eligible
+// words and whether one of them is a function word. Counts of texts cut
+// after a line feed add up to the counts of the whole.
+export function languageCounts(text, eligibleTokens) {
   let nonLatin = 0;
   let accented = 0;
   let codePoints = 0;
@@ -38,13 +41,27 @@ export function detectLanguage(text, eligibleTokens) {
       nonLatin += 1;
     }
   }
-  if (nonLatin / Math.max(1, codePoints) > 0.3) {
+  return {
+    visible: /\S/.test(text),
+    nonLatin,
+    accented,
+    codePoints,
+    words: eligibleTokens.length,
+    functionWord: eligibleTokens.some((t) => FUNCTION_WORDS.has(t.text.toLowerCase())),
+  };
+}
+
+export function languageOfCounts(counts) {
+  if (!counts.visible) return { code: 'unknown', englishLikely: true };
+  if (counts.nonLatin / Math.max(1, counts.codePoints) > 0.3) {
     return { code: 'non-en', englishLikely: false, detail: 'non-Latin script majority' };
   }
-  const words = eligibleTokens.length;
-  if (words >= 20 && accented > 0.2 * words
-    && !eligibleTokens.some((t) => FUNCTION_WORDS.has(t.text.toLowerCase()))) {
+  if (counts.words >= 20 && counts.accented > 0.2 * counts.words && !counts.functionWord) {
     return { code: 'non-en?', englishLikely: false, detail: 'non-English Latin diacritics without English function words' };
   }
   return { code: 'en', englishLikely: true };
+}
+
+export function detectLanguage(text, eligibleTokens) {
+  return languageOfCounts(languageCounts(text, eligibleTokens));
 }

@@ -18,11 +18,11 @@ function readingTime(words, config) {
   return minutes < 1 ? '<1 min' : `${Math.max(1, Math.floor(minutes + 0.5))} min`;
 }
 
-// AnalysisMetrics of a pass. Syllables are counted once per distinct word.
-export function passMetrics(pass) {
-  const W = pass.eligibleTokens.length;
-  const S = pass.proseCount;
-  const C = pass.eligibleChars;
+// What the metrics are made of, counted over a pass: eligible words (W),
+// prose sentences (S), their letters and digits (C), syllables (Y), words
+// of three or more syllables (P), all words and the grapheme clusters.
+// Syllables are counted once per distinct word.
+export function passCounts(pass) {
   const syllablesOf = new Map();
   let Y = 0;
   let P = 0;
@@ -36,8 +36,15 @@ export function passMetrics(pass) {
     if (syllables >= 3) P += 1;
   }
   // Eligible tokens hold a letter; of the excluded ones, those that do count too.
-  let totalWords = W;
+  let totalWords = pass.eligibleTokens.length;
   for (const token of pass.tokens) if (token.excluded && LETTER_RE.test(token.text)) totalWords += 1;
+  return {
+    W: pass.eligibleTokens.length, S: pass.proseCount, C: pass.eligibleChars, Y, P, totalWords, chars: countGraphemes(pass.text),
+  };
+}
+
+// AnalysisMetrics from the counts of a text.
+export function metricsOfCounts({ W, S, C, Y, P, totalWords, chars }, config, language) {
   const rawAri = ari(W, S, C);
   const gradeSuppressed = shouldSuppressGrade(W, S);
   const provisionalGrade = displayGrade(rawAri);
@@ -52,11 +59,13 @@ export function passMetrics(pass) {
     grade: gradeSuppressed ? null : provisionalGrade,
     gradeSuppressed,
     provisionalGrade,
-    readingTime: readingTime(W, pass.config),
-    charCount: countGraphemes(pass.text),
-    language: pass.language,
+    readingTime: readingTime(W, config),
+    charCount: chars,
+    language,
   };
 }
+
+export const passMetrics = (pass) => metricsOfCounts(passCounts(pass), pass.config, pass.language);
 
 export function passWarnings(pass, metrics) {
   const warnings = [];

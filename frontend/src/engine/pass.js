@@ -33,8 +33,11 @@ function paragraphWordCounts(text) {
   return counts;
 }
 
-// Throws "Invalid config: …" before anything else is done.
-export function passOf(request) {
+// Throws "Invalid config: …" before anything else is done. `english` and
+// `quotesAmbiguous`, when given, stand for the language guess and for
+// whether the text's quotation marks pair up: a paragraph analysed alone
+// follows its whole text in both.
+export function passOf(request, { english: guessed, quotesAmbiguous } = {}) {
   const req = request !== null && typeof request === 'object' ? request : {};
   const text = textOf(req.text);
   const config = applyOverrides(req.mode === undefined || req.mode === null ? 'clear' : req.mode, req.overrides);
@@ -43,7 +46,7 @@ export function passOf(request) {
   const { tokens } = doc;
   const eligibleTokens = tokens.filter((t) => t.eligible);
   const language = detectLanguage(text, eligibleTokens);
-  const english = language.englishLikely;
+  const english = typeof guessed === 'boolean' ? guessed : language.englishLikely;
 
   // Eligible tokens to sentences (in text order) in one forward walk; each
   // sentence's tokens are a run of the eligible tokens, from `firstToken`.
@@ -146,7 +149,8 @@ export function passOf(request) {
       return true;
     },
     overlapsExcluded,
-    structurallyQuoted: (from, to) => doc.quotes.ambiguous || doc.quotes.index.overlaps(from, to),
+    structurallyQuoted: (from, to) => (typeof quotesAmbiguous === 'boolean' ? quotesAmbiguous : doc.quotes.ambiguous)
+      || doc.quotes.index.overlaps(from, to),
     structurallyMarked: (from, to) => doc.markup.index.overlaps(from, to),
     note: (fields) => makeIssue({ text, ...fields }),
   };

@@ -17,7 +17,8 @@ export const articleRecord = (body, extra = {}) => ({
   ruleOverrides: {}, ignoredRuleIds: [], ignoredTerms: [], personalWords: [], ...extra,
 });
 
-// Runs `action` in the page and waits for the render of a newer revision.
+// Runs `action` in the page and waits for the render of a newer revision,
+// the checked one when proofreading runs.
 export async function analysed(page, action) {
   await page.evaluate(() => {
     // A pass still waiting for its debounce (after a key press) would start
@@ -28,7 +29,8 @@ export async function analysed(page, action) {
   await page.evaluate(action);
   await page.waitForFunction(() => {
     const shown = window.__quorvel.analysis.lastAnalysis;
-    return shown && shown.textRevision > window.__rev;
+    // While the check runs the engine's notes are shown under "Checking … offline…".
+    return shown && shown.textRevision > window.__rev && !/^Checking .* offline…$/.test(document.getElementById('proofreadingStatus').textContent);
   });
 }
 

@@ -50,12 +50,37 @@ function renderPlain(backdrop, text) {
 // note: the active note ({ from, to } in display offsets), a position
 // marker or null. The mark shows only in the Review view with the Read view
 // closed; anywhere else the backdrop holds the plain text.
+// The copy of this very text with a mark (shown, or taken off by an edit
+// since): the mark moves by one edit at the inner end of each neighbour,
+// so the web view keeps the layout of the rest. Rewriting the pieces would
+// lay the whole text out again.
+function moveMark(backdrop, text, note) {
+  if (held !== text || tail !== ZERO_WIDTH_SPACE || backdrop.childNodes.length !== 3) return false;
+  const [before, span, after] = backdrop.childNodes;
+  const inner = span.firstChild;
+  if (before.nodeType !== Node.TEXT_NODE || after.nodeType !== Node.TEXT_NODE || span.childNodes.length !== 1 || inner.nodeType !== Node.TEXT_NODE) return false;
+  const a = before.length;
+  const b = a + inner.length;
+  const { from, to } = note;
+  if (from < a) before.deleteData(from, a - from);
+  else if (from > a) before.appendData(text.slice(a, from));
+  inner.data = text.slice(from, to);
+  if (to > b) after.deleteData(0, to - b);
+  else if (to < b) after.insertData(0, text.slice(to, b));
+  span.className = 'active-mark';
+  return true;
+}
+
 export function renderBackdrop(note) {
   const editor = byId("editor");
   const backdrop = byId("backdrop");
   const text = editor.value;
   tabsFollowText(text);
   if (marks(note, text) && page.prefs.review === 'review' && !page.previewOpen) {
+    if (moveMark(backdrop, text, note)) {
+      syncScroll();
+      return;
+    }
     const span = document.createElement('span');
     span.className = 'active-mark';
     span.textContent = text.slice(note.from, note.to);

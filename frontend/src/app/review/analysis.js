@@ -3,11 +3,12 @@
 // Every pass belongs to a text revision; an answer for any revision but the
 // current one is dropped, so the review never shows notes for old text.
 import { analysisPass } from '../../analysis-worker/analysis-pass.js';
+import { wholeReply } from '../../analysis-worker/reply-lists.js';
 import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
-import { disableNoteControls, focusWithin, renderIssues, showReviewUnavailable } from './inspector.js';
+import { disableNoteControls, focusWithin, refreshCoverage, renderIssues, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
 import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
 import { mergeProofreading } from './proofreading-merge.js';
@@ -33,16 +34,45 @@ function buildRequest(revision) {
   return buildAnalyzeRequest({ text: editorText(), article: page.state, prefs: page.prefs, revision });
 }
 
+// The worker's last result as received, before the inspector adds its own
+// fields: the worker leaves out of a reply the notes and sentences this one
+// already holds.
+let lastReply = null;
+
+// Every successful reply is made whole and kept, the dropped ones too: the
+// next may build on it.
+function wholeResult(reply) {
+  if (!reply.ok) return null;
+  try {
+    lastReply = wholeReply(reply.result, lastReply);
+  } catch {
+    lastReply = null;
+    return null;
+  }
+  return lastReply;
+}
+
+// The inspector's own copy of the notes: it marks them and changes their
+// fixes, and the kept reply must stay as it came.
+const ownNote = (note) => (note.fix ? { ...note, fix: { ...note.fix } } : { ...note });
+const ownNotes = (notes) => (Array.isArray(notes) ? notes.map(ownNote) : notes);
+const forInspector = (result) => ({
+  ...result,
+  issues: ownNotes(result.issues),
+  structure: result.structure && { ...result.structure, issues: ownNotes(result.structure.issues) },
+});
+
 function onWorkerReply(event) {
   const reply = (event && event.data) || {};
+  const result = wholeResult(reply);
   if (reply.rev !== analysis.lastWorkerRev || reply.rev !== analysis.currentRev) return;
   if (analysis.analysisFailureRev === reply.rev) return;
-  if (!reply.ok) {
+  if (!result) {
     failAnalysis(reply.rev);
     return;
   }
   try {
-    receiveAnalysis(reply.result);
+    receiveAnalysis(forInspector(result));
   } catch {
     failAnalysis(reply.rev);
   }
@@ -120,7 +150,7 @@ export function runAnalysis() {
   }
   analysis.lastWorkerRev = rev;
   try {
-    analysis.worker.postMessage(request);
+    analysis.worker.postMessage({ ...request, replyBase: lastReply ? lastReply.textRevision : null });
   } catch {
     analysis.workerOK = false;
     analyzeMainThread(request, rev);
@@ -163,6 +193,34 @@ function proofreadingSkip(result) {
   return '';
 }
 
+const CHECK_FAILED = 'Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.';
+
+// The check's outcome changes only the status line of a result already on
+// screen; the coverage line repeats that line, so it follows.
+function settleProofreadingStatus(rev, text) {
+  setProofreadingStatus(text);
+  if (analysis.lastAnalysis && analysis.lastAnalysis.textRevision === rev) refreshCoverage(analysis.lastAnalysis);
+}
+
+function askProofreader(request) {
+  try {
+    return Promise.resolve(globalThis.QuorvelProofreader.check(request));
+  } catch (error) {
+    return Promise.reject(error);
+  }
+}
+
+// The engine's result renders at once; the check's notes join it in a
+// second render of the same revision. That render is a result of its own,
+// so a note action taken on the first acts only while the first is shown.
+function withProofreading(result, notes) {
+  const merged = { ...result, issues: mergeProofreading(result.issues, Array.isArray(notes) ? notes : []) };
+  delete merged._uiList;
+  delete merged._dismissed;
+  delete merged._keysAssigned;
+  return merged;
+}
+
 export function receiveAnalysis(result) {
   const rev = result.textRevision;
   if (!live(rev)) return;
@@ -176,27 +234,24 @@ export function receiveAnalysis(result) {
   analysis.proofreadingRequestRev = rev;
   const label = checkLabel(page.prefs);
   setProofreadingStatus(`Checking ${label.toLowerCase()} offline…`);
-  const request = buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs });
-  Promise.resolve()
-    .then(() => globalThis.QuorvelProofreader.check(request))
+  // Asked before the render, so the check runs meanwhile; its answer comes
+  // after it at the earliest.
+  askProofreader(buildProofreadRequest({ text: editorText(), article: page.state, prefs: page.prefs }))
     .then((notes) => {
       if (!live(rev)) return;
-      result.issues = mergeProofreading(result.issues, Array.isArray(notes) ? notes : []);
+      const merged = withProofreading(result, notes);
       setProofreadingStatus(`${label} checked offline.`);
-      renderAnalysis(result);
+      renderAnalysis(merged);
     })
     .catch(() => {
-      if (rev !== analysis.currentRev) return;
-      if (proofreaderMissing()) {
-        // The engine's notes still stand; only proofreading is absent.
-        setProofreadingStatus(UNAVAILABLE);
-        renderAnalysis(result);
-        return;
-      }
-      setProofreadingStatus('Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.');
-      failAnalysis(rev);
+      if (!live(rev)) return;
+      // The engine's notes, grade and outline stay; only proofreading is absent.
+      settleProofreadingStatus(rev, proofreaderMissing() ? UNAVAILABLE : CHECK_FAILED);
+      // A merged render that threw part-way: the engine's result again.
+      if (analysis.lastAnalysis !== result) renderAnalysis(result);
     })
     .catch(() => failAnalysis(rev));
+  renderAnalysis(result);
 }
 
 export function renderAnalysis(result) {

@@ -188,6 +188,14 @@ function noteView(note, result, kept) {
   return view;
 }
 
+// The coverage line of the shown result, which repeats the proofreading status.
+export function refreshCoverage(result) {
+  byId("passCoverage").textContent = coverageLine({
+    result, reviewer: inspector.reviewer, spelling: !!page.prefs.spelling, grammar: !!page.prefs.grammar,
+    ignoredRuleIds: page.state.ignoredRuleIds || [], proofreadingStatus: byId("proofreadingStatus").textContent,
+  });
+}
+
 export function renderIssues(result) {
   const area = byId("issues");
   const active = document.activeElement;
@@ -198,10 +206,7 @@ export function renderIssues(result) {
   const groups = splitGroups(candidates, keptTest(article, !persistence.editorialProblem(article)));
   result._dismissed = groups.dismissed;
   const chosen = groups[group()] || groups.remaining;
-  byId("passCoverage").textContent = coverageLine({
-    result, reviewer: inspector.reviewer, spelling: !!page.prefs.spelling, grammar: !!page.prefs.grammar,
-    ignoredRuleIds: ignored, proofreadingStatus: byId("proofreadingStatus").textContent,
-  });
+  refreshCoverage(result);
   renderCategoryPills(result, chosen);
   const list = filterByCategory(chosen, inspector.activeCatFilter);
   result._uiList = list;
