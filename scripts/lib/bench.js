@@ -97,10 +97,11 @@ export async function settledKiB(read, limitMs = 30000) {
 
 // In the page (the built page or the window's): the clock of one keystroke.
 // It records when the key went down, when the 150 ms analysis timer fired
-// (the page's only timer of that length is wrapped to note it), when the
-// engine's notes first rendered (the note area no longer busy) and when the
-// notes were complete: with spelling or grammar on, once the status says
-// the check answered; each followed by the first frame painted after it.
+// (the first timer of that length set after the key is wrapped to note it),
+// when the engine's notes first rendered (the note area no longer busy) and
+// when the notes were complete: with spelling or grammar on, once the status
+// says the check answered; each followed by the first frame painted after
+// it.
 // `window.__keystroke.arm(checks)` arms it for the next key and
 // `window.__keystroke.pending` answers the figures; a check that could not
 // run answers its status.
@@ -110,9 +111,11 @@ export function installKeystrokeClock() {
   window.__keystroke = clock;
   const plainSetTimeout = window.setTimeout.bind(window);
   window.setTimeout = (callback, delay, ...rest) => {
-    if (delay !== 150 || typeof callback !== 'function') return plainSetTimeout(callback, delay, ...rest);
+    const run = clock.armed;
+    if (delay !== 150 || typeof callback !== 'function' || !run || run.down === null) return plainSetTimeout(callback, delay, ...rest);
+    // Set after the key went down: the analysis timer that key started.
     return plainSetTimeout(() => {
-      if (clock.armed && clock.armed.down !== null) clock.armed.debounce = performance.now();
+      if (run.debounce === null) run.debounce = performance.now();
       callback(...rest);
     }, delay);
   };
