@@ -77,6 +77,9 @@ export const rssKiB = (pid) => statusKiB(pid, 'status', 'VmRSS');
 // The proportional set size: pages shared between processes (the WebKit and
 // GTK libraries) count once in all, split among the processes that map them.
 export const pssKiB = (pid) => statusKiB(pid, 'smaps_rollup', 'Pss');
+// Pages no other process maps: unlike PSS, the same whatever else runs on
+// the machine (other WebKit processes share the libraries' pages).
+export const privateKiB = (pid) => statusKiB(pid, 'smaps_rollup', 'Private_Clean') + statusKiB(pid, 'smaps_rollup', 'Private_Dirty');
 
 export const webProcess = (host) => processTree(host.child.pid).find((p) => p.name.startsWith('WebKitWebProces'));
 
