@@ -2,7 +2,7 @@
 // with its backups, and loading a large library, plainly and when every
 // article must be recovered from its first backup. A save is set against its
 // floor, four plain write+fsync of the same bytes (the article and three
-// backups), measured in the same run. Measures, asserts nothing.
+// backups), measured in the same rounds, turn about. Measures, asserts nothing.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,15 +53,29 @@ json article(const std::string& id, int word_count, int seed) {
               {"trashedAt", nullptr}};
 }
 
+double time_ms(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 double median_ms(int runs, const std::function<void()>& work) {
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  for (int i = 0; i < runs; ++i) times.push_back(time_ms(work));
+  return median(times);
+}
+
+// "median (lowest-highest)" of the figures.
+std::string median_and_range(const std::vector<double>& values, const char* format) {
+  char text[96];
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  std::snprintf(text, sizeof text, format, median(values), *low, *high);
+  return text;
 }
 
 void write_plain(const fs::path& path, const std::string& bytes) {
@@ -105,14 +119,31 @@ int main() {
     if (!quorvel::save_article(save_library, versions.at(next++))) std::abort();
   };
   for (int i = 0; i < 4; ++i) save_once();  // the article and its three backups exist
-  const double save = median_ms(kSaveRuns, save_once);
-  const double save_checked = median_ms(kSaveRuns, save_unknown);
   const std::string saved_bytes = quorvel::dump_pretty(versions.back());
   const fs::path plain = root / "plain";
   fs::create_directories(plain);
-  const double floor = median_ms(15, [&] {
+  auto floor_once = [&] {
     for (int i = 0; i < 4; ++i) write_and_sync(plain / ("file-" + std::to_string(i)), saved_bytes);
-  });
+  };
+  // Round by round, each save beside its own floor, in an order that turns
+  // every round: the disk's state drifts during a run, and a ratio of two
+  // figures taken minutes apart says more about the drift than the save.
+  std::vector<double> save_times, checked_times, floor_times, save_ratios, checked_ratios;
+  for (int round = 0; round < kSaveRuns; ++round) {
+    double save_ms = 0, checked_ms = 0, floor_ms = 0;
+    for (int step = 0; step < 3; ++step) {
+      switch ((round + step) % 3) {
+        case 0: save_ms = time_ms(save_once); break;
+        case 1: checked_ms = time_ms(save_unknown); break;
+        default: floor_ms = time_ms(floor_once); break;
+      }
+    }
+    save_times.push_back(save_ms);
+    checked_times.push_back(checked_ms);
+    floor_times.push_back(floor_ms);
+    save_ratios.push_back(save_ms / floor_ms);
+    checked_ratios.push_back(checked_ms / floor_ms);
+  }
 
   const fs::path load_library = root / "load";
   const fs::path articles = quorvel::articles_folder(load_library);
@@ -133,12 +164,15 @@ int main() {
   }
   const double recover = median_ms(5, load_all);
 
-  std::printf("%-58s %10s\n", "store benchmark", "median");
-  std::printf("%-58s %8.2f ms\n", "save one 20,000-word article, rotating 3 backups", save);
-  std::printf("%-58s %8.2f ms\n", "  floor: four plain write+fsync of the same bytes", floor);
-  std::printf("%-58s %8.2f x\n", "  save against the floor (goal: at most 2)", save / floor);
-  std::printf("%-58s %8.2f ms\n", "the same when another process wrote the current file", save_checked);
-  std::printf("%-58s %8.2f x\n", "  against the floor", save_checked / floor);
+  const char* ms_format = "%8.2f ms (%.2f-%.2f)";
+  const char* ratio_format = "%8.2f x  (%.2f-%.2f)";
+  std::printf("%-58s %s\n", "store benchmark", "median (lowest-highest)");
+  std::printf("%d rounds; each round times one save of each kind and its floor, in turns\n", kSaveRuns);
+  std::printf("%-58s %s\n", "save one 20,000-word article, rotating 3 backups", median_and_range(save_times, ms_format).c_str());
+  std::printf("%-58s %s\n", "  floor: four plain write+fsync of the same bytes", median_and_range(floor_times, ms_format).c_str());
+  std::printf("%-58s %s\n", "  save against its round's floor (goal: at most 2)", median_and_range(save_ratios, ratio_format).c_str());
+  std::printf("%-58s %s\n", "the same when another process wrote the current file", median_and_range(checked_times, ms_format).c_str());
+  std::printf("%-58s %s\n", "  against its round's floor", median_and_range(checked_ratios, ratio_format).c_str());
   std::printf("%-58s %8.2f ms\n", "load a library of 1,000 articles (800 words each)", load);
   std::printf("%-58s %8.2f ms\n", "load the same, every article from its first backup", recover);
 
