@@ -8,6 +8,7 @@ import { CHECKER, CHECKER_NOTICE, CHECKER_SENTENCE } from './checker-notice.js';
 import { createProofreaderEngine, DIALECTS, INSERT_AFTER } from './engine.js';
 import { createHarperChecker } from './harper-checker.js';
 import { proofreadPieces } from './pieces.js';
+import { longArticle } from '../../../tests/lib/text-fixtures.js';
 
 const engine = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
 const spelling = (notes) => notes.filter((n) => n.category === 'spelling').map((n) => n.exactText);
@@ -158,16 +159,7 @@ test('findings that look across a paragraph break keep their whole-text result',
 
 test('a 200,000-word article gets its notes, the checker reporting progress piece by piece', async () => {
   const pieced = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
-  const source = readFileSync(new URL('../../../tests/fixtures/texts/18-long-article.md', import.meta.url), 'utf8');
-  const copies = [];
-  let words = 0;
-  for (let copy = 1; words < 200000; copy += 1) {
-    // Numbered, so that no two pieces are the same text.
-    const numbered = source.replace(/\n\n(?=\S)/g, `\n\nCopy ${copy}: `);
-    copies.push(numbered);
-    words += numbered.split(/\s+/).length;
-  }
-  const text = `${copies.join('\n\n')}\n\nThe very last wrod.`;
+  const text = `${longArticle(200000)}\n\nThe very last wrod.`;
   let read = 0;
   const notes = await pieced.checkEnglish({ text }, () => { read += 1; });
   // A piece met twice in one text is read once.
