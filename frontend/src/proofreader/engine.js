@@ -93,15 +93,17 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
   let activeDialect = null;
   let dictionaryKey = null;
   let configKey = null;
-  // Findings remembered by piece: the key is the request's settings that
-  // change what the checker finds plus the piece's exact text and the words
+  // Findings remembered by piece, under the request's settings that change
+  // what the checker finds (`settings`: variety, the two checks, the
+  // writer's words and terms, the muted rules; quotes only decide protected
+  // text, judged afresh every time), by the piece's exact text and the words
   // after it. Only the pieces of the last text checked are kept (the open
-  // article), so the cache never holds more than one text's pieces; a
-  // piece found there again moves with its offset.
-  let remembered = new Map();
+  // article), at most one entry per piece of it; a piece found there again
+  // moves with its offset.
+  let remembered = { settings: null, pieces: new Map() };
 
   function forget() {
-    remembered = new Map();
+    remembered = { settings: null, pieces: new Map() };
     creation = null;
     activeDialect = null;
     dictionaryKey = null;
@@ -231,14 +233,15 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     const { text } = req;
     const union = protectedRanges(text, req.includeQuotes);
     const ctx = { req, ignored, disabled };
+    const known = remembered.settings === settings ? remembered.pieces : new Map();
     const kept = new Map();
     const notes = [];
     for (const { from, to } of piecesOf(text)) {
       const own = text.slice(from, to);
       if (own.trim() === '') continue;
       const ahead = to < text.length ? lookahead(text, to) : '';
-      const key = `${settings}\u0000${ahead}\u0000${own}`;
-      let findings = kept.get(key) || remembered.get(key);
+      const key = `${ahead}\u0000${own}`;
+      let findings = kept.get(key) || known.get(key);
       if (!findings) {
         findings = await lintPiece(linter, own, ahead, ctx);
         onProgress();
@@ -248,7 +251,7 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
         if (!overlaps(union, from + finding.from, from + finding.to)) notes.push(noteOf(finding, from));
       }
     }
-    remembered = kept;
+    remembered = { settings, pieces: kept };
     return notes.sort((a, b) => a.from - b.from || a.to - b.to);
   }
 
