@@ -4,9 +4,10 @@
 // lines included.
 //
 // The checker does not see paragraphs as fully separate:
-// - some phrase rules read a paragraph break as plain white space
-//   (TheirToTheyre flags "now\n\ntheir", MissingTo "that\n\nthese needs"),
-//   and a sentence that has not ended runs on into the next paragraph;
+// - some phrase rules read a paragraph break as plain white space and look
+//   back over it (TheirToTheyre flags the "their" of "and now\n\ntheir very
+//   empires\n\n" but not at the start of a text; MissingTo finds "that\n\n
+//   these needs" where the text after the break is alone);
 // - SpellCheck reads a letter with a full stop ("F.", "U. S. S.", "a.") by
 //   the words after it, even past a break: at the very end of a text it
 //   takes the letter alone.
