@@ -24,36 +24,35 @@ const BLANK_LINE_RE = /\n[ \t\r]*\n/;
 const CLOSERS = '["\'\u201d\u2019)\\]*_]*';
 const SENTENCE_END_RE = new RegExp(`[.!?]${CLOSERS}$`, 'u');
 const INITIAL_END_RE = new RegExp(`(?:^|[\\s.(\\["'\u201c\u2018])\\p{L}\\.${CLOSERS}$`, 'u');
-// HTML blocks that a blank line does not end, with what ends them.
-const HTML_OPENERS = [
-  { open: /<!--/g, close: '-->' },
-  { open: /<\?/g, close: '?>' },
-  { open: /<!\[CDATA\[/g, close: ']]>' },
-  { open: /<(script|pre|style|textarea)\b/gi, close: null },
-];
+// HTML blocks that a blank line does not end: they open at the start of a
+// line and end on the line holding their closer.
+const HTML_OPEN_RE = /^ {0,3}<(!--|\?|!\[CDATA\[|script\b|pre\b|style\b|textarea\b)/gim;
+const closerOf = (opener) => {
+  const name = opener.toLowerCase();
+  if (name === '!--') return '-->';
+  if (name === '?') return '?>';
+  if (name === '![cdata[') return ']]>';
+  return `</${name}>`;
+};
 
-// The closer still awaited after `segment`, given the one awaited before it.
+// The closer still awaited after `segment` (which starts a line), given the
+// one awaited before it.
 function openHtmlAfter(segment, awaited) {
+  const lower = segment.toLowerCase();
   let at = 0;
   let closer = awaited;
   for (;;) {
     if (closer !== null) {
-      const end = segment.toLowerCase().indexOf(closer, at);
+      const end = lower.indexOf(closer, at);
       if (end === -1) return closer;
       at = end + closer.length;
       closer = null;
     }
-    let first = null;
-    for (const { open, close } of HTML_OPENERS) {
-      open.lastIndex = at;
-      const m = open.exec(segment);
-      if (m && (first === null || m.index < first.index)) {
-        first = { index: m.index, end: m.index + m[0].length, closer: close || `</${m[1].toLowerCase()}>` };
-      }
-    }
-    if (first === null) return null;
-    at = first.end;
-    closer = first.closer;
+    HTML_OPEN_RE.lastIndex = at;
+    const m = HTML_OPEN_RE.exec(segment);
+    if (m === null) return null;
+    at = m.index + m[0].length;
+    closer = closerOf(m[1]);
   }
 }
 
