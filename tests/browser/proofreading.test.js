@@ -27,6 +27,36 @@ test('a misspelt word comes back from the worker as a spelling note with its fix
   await page.close();
 });
 
+test('the checker’s worker starts with the page, before any check is asked', async () => {
+  const page = await env.context.newPage();
+  await page.addInitScript(() => {
+    // Counts the checks the page asks of its proofreader client.
+    let client;
+    window.checksAsked = 0;
+    Object.defineProperty(window, 'QuorvelProofreader', {
+      configurable: true,
+      get: () => client,
+      set: (value) => {
+        client = value;
+        const { check } = value;
+        value.check = (request) => { window.checksAsked += 1; return check(request); };
+      },
+    });
+  });
+  const before = env.server.served.length;
+  await page.goto(env.server.url('/app.html'));
+  await page.waitForFunction(() => window.__quorvel);
+  for (let i = 0; i < 200 && !env.server.served.slice(before).includes('/proofreader-worker.js'); i += 1) await page.waitForTimeout(25);
+  assert.ok(env.server.served.slice(before).includes('/proofreader-worker.js'), JSON.stringify(env.server.served.slice(before)));
+  assert.equal(await page.evaluate(() => window.checksAsked), 0);
+  // The first check then goes to that worker.
+  await page.focus('#editor');
+  await page.keyboard.type('The wrod is here.');
+  await page.waitForFunction(() => document.getElementById('proofreadingStatus').textContent === 'Spelling and grammar checked offline.', null, { timeout: 30000 });
+  assert.equal(env.server.served.slice(before).filter((path) => path === '/proofreader-worker.js').length, 1);
+  await page.close();
+});
+
 test('a page opened from a file shows the engine’s notes and says spelling and grammar are unavailable', async () => {
   const page = await env.context.newPage();
   await page.goto(pathToFileURL(join(builtFrontend, 'web', 'index.html')).href);

@@ -23,3 +23,18 @@ export function textFixtures() {
     return { name, text, request };
   });
 }
+
+// An article of at least `words` words made of the long article of the
+// corpus again and again, each paragraph numbered by its copy so that no
+// two paragraphs are the same text.
+export function longArticle(words) {
+  const source = readFileSync(join(textsDir, '18-long-article.md'), 'utf8');
+  const copies = [];
+  let count = 0;
+  for (let copy = 1; count < words; copy += 1) {
+    const numbered = source.trimEnd().replace(/\n\n(?=\S)/g, `\n\nCopy ${copy}: `);
+    copies.push(numbered);
+    count += numbered.split(/\s+/).length;
+  }
+  return copies.join('\n\n');
+}

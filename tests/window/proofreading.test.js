@@ -1,13 +1,15 @@
 // Offline proofreading in the real window: the embedded worker runs the
 // checker's WebAssembly in WebKitGTK, a typed misspelling becomes a spelling
 // note, the English variety and a personal word change the notes (and reach
-// the article file), and the worker refuses every outside address.
+// the article file), the worker refuses every outside address, and a
+// 200,000-word article is proofread and checked again after typing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
 import { onlyArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
 import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
+import { longArticle } from '../lib/text-fixtures.js';
 
 const CHECKED = 'Spelling and grammar checked offline.';
 
@@ -193,4 +195,38 @@ test('a checker that fails or never answers leaves the engine’s notes, grade a
     assert.deepEqual(await shown(), engine, what);
   }
   await host.evaluate("window.QuorvelProofreaderUrl = './proofreader-worker.js'; window.QuorvelProofreader.reset(); return true;");
+});
+
+test('a 200,000-word article gets its notes, and words typed at its end are checked again', async () => {
+  // Settings, left open by the test before, would take the keys.
+  await host.evaluate(`if (!document.getElementById('preferencesDialog').hidden) document.querySelector('[data-close="preferencesDialog"]').click();
+    document.getElementById('viewWrite').click();
+    return true;`);
+  const text = `${longArticle(200000)}\n\nThe end.`;
+  await page.fillEditor(text);
+  const filledAt = Date.now();
+  // A safety bound only: the first check of so long a text takes a while.
+  await pollUntil(status, 'the long article proofread', { done: (s) => s === CHECKED, last: (s) => `: ${s}`, limitMs: 240000 });
+  console.log(`first check of the 200,000-word article answered ${Date.now() - filledAt} ms after the text went in`);
+  const first = await proofreadNotes();
+  const count = (notes) => Number(/\d+/.exec(notes.count)[0]);
+  assert.ok(count(first) > 1000, first.count);
+
+  await host.evaluate(`document.getElementById('viewWrite').click();
+    const proofreader = window.QuorvelProofreader;
+    const check = proofreader.check;
+    window.checkTimes = [];
+    proofreader.check = (request) => {
+      const started = performance.now();
+      return check(request).then((notes) => { window.checkTimes.push(Math.round(performance.now() - started)); return notes; });
+    };
+    return true;`);
+  await page.focusAtEnd();
+  await xdotool('type', '--delay', '5', ' Teh wrod');
+  await pollUntil(() => host.evaluate("return document.querySelector('#editor').value.slice(-30);"), 'the typed words', {
+    done: (tail) => tail.endsWith('The end. Teh wrod'), last: (tail) => `: ${JSON.stringify(tail)}`,
+  });
+  const again = await proofreadNotes();
+  assert.ok(count(again) > count(first), `${first.count} then ${again.count}`);
+  console.log(`checks after typing at 200,000 words: ${await host.evaluate('return window.checkTimes.join(", ");')} ms`);
 });

@@ -1,7 +1,8 @@
 // The page's side of offline proofreading: one job posted to the worker at a
 // time and at most one more waiting (always the newest), a time limit per
-// posted job, and a fresh worker after any failure. Everything it holds
-// lives in this closure.
+// posted job that runs from its posting or from the job's last progress
+// message (a long text is checked in pieces, each a sign of life), and a
+// fresh worker after any failure. Everything it holds lives in this closure.
 
 export const PROOFREAD_TIMEOUT_MS = 20000;
 
@@ -21,8 +22,8 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
   let active = null;
   let pending = null;
   let nextId = 0;
-  // A worker that cannot even be created (no workers, a page opened from a
-  // file) will not be creatable later either: proofreading is simply absent.
+  // A worker that cannot be created (no workers, a page opened from a file)
+  // makes proofreading absent until a reset lets the next check try again.
   let unavailable = false;
 
   function settle(job, error, issues) {
@@ -44,10 +45,19 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
     for (const job of jobs) settle(job, error);
   }
 
+  function arm(job) {
+    if (job.timer !== null) clearTimer(job.timer);
+    job.timer = setTimer(() => fail(new Error(MESSAGES.timeout)), PROOFREAD_TIMEOUT_MS);
+  }
+
   function onMessage(owner, event) {
     if (owner !== worker) return;
     const reply = (event && event.data) || {};
     if (!active || reply.id !== active.id) return;
+    if (reply.progress === true) {
+      arm(active);
+      return;
+    }
     const job = active;
     active = null;
     if (reply.ok) settle(job, null, reply.issues);
@@ -82,7 +92,7 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
     active = job;
     try {
       if (!worker) worker = makeWorker();
-      job.timer = setTimer(() => fail(new Error(MESSAGES.timeout)), PROOFREAD_TIMEOUT_MS);
+      arm(job);
       worker.postMessage({ id: job.id, request: job.request });
     } catch (error) {
       fail(error instanceof Error ? error : new Error(String(error)));
@@ -103,9 +113,27 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
     return promise;
   }
 
+  // Starts the worker and its checker's set-up ahead of the first check;
+  // that check then waits only for what is still left of the set-up.
+  function warmUp() {
+    if (worker || unavailable) return;
+    try {
+      worker = makeWorker();
+      worker.postMessage({ warmUp: true });
+    } catch (error) {
+      fail(error instanceof Error ? error : new Error(String(error)));
+    }
+  }
+
+  function reset() {
+    unavailable = false;
+    fail(new Error(MESSAGES.reset));
+  }
+
   return {
     check,
-    reset: () => fail(new Error(MESSAGES.reset)),
+    warmUp,
+    reset,
     get available() {
       return !unavailable;
     },

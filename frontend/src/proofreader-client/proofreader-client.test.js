@@ -197,3 +197,79 @@ test('a worker that cannot be created makes proofreading unavailable', async () 
   assert.equal(error.unavailable, true);
   assert.equal(client.available, false);
 });
+
+test('the time limit runs from the last progress of the active job; other progress does not count', async () => {
+  const { client, workers, outcome, settle } = harness();
+  const job = outcome(client.check(request('long')));
+  const stale = workers[0];
+  // [ms since the last step, message from the worker, or null]
+  const steps = [
+    [15000, { id: 1, progress: true }],
+    [15000, { id: 1, progress: true }],
+    [15000, { id: 9, progress: true }],
+    [4999, null],
+  ];
+  for (const [ms, message] of steps) {
+    mock.timers.tick(ms);
+    if (message) workers[0].reply(message);
+    await settle();
+    assert.equal(job.state, 'waiting', JSON.stringify([ms, message]));
+  }
+  mock.timers.tick(1);
+  await settle();
+  assert.deepEqual(job, { state: 'rejected', message: MESSAGES.timeout });
+  assert.equal(stale.terminated, true);
+  // Progress from the ended worker keeps nothing alive.
+  const next = outcome(client.check(request('b')));
+  mock.timers.tick(PROOFREAD_TIMEOUT_MS - 1);
+  stale.reply({ id: 2, progress: true });
+  mock.timers.tick(1);
+  await settle();
+  assert.deepEqual(next, { state: 'rejected', message: MESSAGES.timeout });
+});
+
+test('a warm-up starts the worker the first check then uses; it does nothing with a worker running', async () => {
+  const { client, workers, outcome, settle } = harness();
+  client.warmUp();
+  client.warmUp();
+  assert.equal(workers.length, 1);
+  assert.deepEqual(workers[0].posted, [{ warmUp: true }]);
+  // The warm-up is not timed: the worker may take its time setting up.
+  mock.timers.tick(PROOFREAD_TIMEOUT_MS * 2);
+  const job = outcome(client.check(request('a')));
+  assert.deepEqual(workers[0].posted.at(-1), { id: 1, request: { text: 'a' } });
+  workers[0].reply({ id: 1, ok: true, issues: ['n'] });
+  await settle();
+  assert.deepEqual(job, { state: 'resolved', value: ['n'] });
+  assert.equal(workers.length, 1);
+});
+
+test('a worker that cannot be created makes proofreading unavailable until a reset lets the next check try again', async () => {
+  for (const first of ['check', 'warmUp']) {
+    let refuse = true;
+    const made = [];
+    const client = createProofreader({
+      createWorker: () => {
+        if (refuse) throw new Error('SecurityError');
+        const worker = new FakeWorker();
+        made.push(worker);
+        return worker;
+      },
+    });
+    if (first === 'check') {
+      let error;
+      await client.check(request('a')).catch((e) => { error = e; });
+      assert.deepEqual([error.message, error.unavailable], [MESSAGES.unavailable, true]);
+    } else {
+      client.warmUp();
+    }
+    assert.equal(client.available, false, first);
+    refuse = false;
+    client.reset();
+    assert.equal(client.available, true, first);
+    const job = client.check(request('b'));
+    assert.equal(made.length, 1, first);
+    made[0].reply({ id: made[0].posted.at(-1).id, ok: true, issues: ['b'] });
+    assert.deepEqual(await job, ['b'], first);
+  }
+});

@@ -10,6 +10,7 @@
 import { scanDocument } from '../engine/markdown.js';
 // Rules off by default and notes the checker gets wrong on real prose.
 import { filterNotes, lintConfigJSON } from './note-filters.js';
+import { lookahead, proofreadPieces } from './pieces.js';
 
 // Dialect id -> the checker's Dialect value.
 export const DIALECTS = Object.freeze({ american: 0, british: 1, australian: 2, canadian: 3, indian: 4 });
@@ -87,14 +88,24 @@ function freeQuietly(object) {
 }
 
 // deps: createChecker() -> promise of a set-up checker in the American
-// variety; source: the checker's name and version for every note.
-export function createProofreaderEngine({ createChecker, source }) {
+// variety; source: the checker's name and version for every note; piecesOf
+// (text) -> the pieces it is checked in (one piece: the whole text at once).
+export function createProofreaderEngine({ createChecker, source, piecesOf = proofreadPieces }) {
   let creation = null;
   let activeDialect = null;
   let dictionaryKey = null;
   let configKey = null;
+  // Findings remembered by piece, under the request's settings that change
+  // what the checker finds (`settings`: variety, the two checks, the
+  // writer's words and terms, the muted rules; quotes only decide protected
+  // text, judged afresh every time), by the piece's exact text and the words
+  // after it. Only the pieces of the last text checked are kept (the open
+  // article), at most one entry per piece of it; a piece found there again
+  // moves with its offset.
+  let remembered = { settings: null, pieces: new Map() };
 
   function forget() {
+    remembered = { settings: null, pieces: new Map() };
     creation = null;
     activeDialect = null;
     dictionaryKey = null;
@@ -139,11 +150,14 @@ export function createProofreaderEngine({ createChecker, source }) {
       await linter.setLintConfigWithJSON(config);
       configKey = config;
     }
-    return { ignored, disabled };
+    const settings = JSON.stringify([dialect, req.spelling, req.grammar, [...ignored].sort(), [...disabled].sort()]);
+    return { ignored, disabled, settings };
   }
 
-  function noteOf(rule, lint, ctx) {
-    const { text, req, union, ignored, disabled } = ctx;
+  // A finding read into a plain record (offsets into `ctx.text`), or null
+  // when it is dropped; protected text is judged later, over the whole text.
+  function findingOf(rule, lint, ctx) {
+    const { text, req, ignored, disabled } = ctx;
     const read = [];
     let span = null;
     try {
@@ -157,7 +171,6 @@ export function createProofreaderEngine({ createChecker, source }) {
       const from = span.start;
       const to = span.end;
       if (!Number.isInteger(from) || !Number.isInteger(to) || from < 0 || from >= to) return null;
-      if (overlaps(union, from, to)) return null;
       const exactText = text.slice(from, to);
       if (ignored.has(ignoredForm(exactText))) return null;
       if (exactText !== lint.get_problem_text()) return null;
@@ -168,20 +181,7 @@ export function createProofreaderEngine({ createChecker, source }) {
         const replacement = suggestion.kind() === INSERT_AFTER ? exactText + inserted : inserted;
         if (!replacements.includes(replacement)) replacements.push(replacement);
       }
-      const offered = replacements.filter((r) => r !== exactText);
-      return {
-        id: `${ruleId}@${from}-${to}`.replace(/\s+/g, ''),
-        ruleId,
-        category: spelling ? 'spelling' : 'grammar',
-        severity: 'review',
-        confidence: 'heuristic',
-        from,
-        to,
-        exactText,
-        explanation: lint.message(),
-        source,
-        fix: offered.length ? { replacement: offered[0], replacements: offered, consumeAdjacentSpace: false } : null,
-      };
+      return { ruleId, spelling, from, to, exactText, explanation: lint.message(), offered: replacements.filter((r) => r !== exactText) };
     } finally {
       for (const suggestion of read) suggestion.free();
       if (span) span.free();
@@ -189,36 +189,83 @@ export function createProofreaderEngine({ createChecker, source }) {
     }
   }
 
-  async function lintAll(linter, req) {
-    const { ignored, disabled } = await prepare(linter, req);
-    const union = protectedRanges(req.text, req.includeQuotes);
-    const groups = await linter.organizedLints(req.text, { language: 'markdown', isolateEnglish: false });
+  function noteOf(finding, shift) {
+    const { ruleId, spelling, exactText, explanation, offered } = finding;
+    const from = finding.from + shift;
+    const to = finding.to + shift;
+    return {
+      id: `${ruleId}@${from}-${to}`.replace(/\s+/g, ''),
+      ruleId,
+      category: spelling ? 'spelling' : 'grammar',
+      severity: 'review',
+      confidence: 'heuristic',
+      from,
+      to,
+      exactText,
+      explanation,
+      source,
+      fix: offered.length ? { replacement: offered[0], replacements: [...offered], consumeAdjacentSpace: false } : null,
+    };
+  }
+
+  // The findings of one piece checked with the words after it, those that
+  // start inside the piece, in the checker's order.
+  async function lintPiece(linter, own, ahead, ctx) {
+    const text = own + ahead;
+    const groups = await linter.organizedLints(text, { language: 'markdown', isolateEnglish: false });
     const all = [];
     for (const [rule, lints] of Object.entries(groups)) for (const lint of lints) all.push([rule, lint]);
-    const ctx = { text: req.text, req, union, ignored, disabled };
-    const notes = [];
+    const findings = [];
     let next = 0;
     try {
       while (next < all.length) {
         const [rule, lint] = all[next];
         next += 1;
-        const note = noteOf(rule, lint, ctx);
-        if (note) notes.push(note);
+        const finding = findingOf(rule, lint, { ...ctx, text });
+        if (finding && finding.from < own.length) findings.push(finding);
       }
     } finally {
       for (let i = next; i < all.length; i += 1) freeQuietly(all[i][1]);
     }
-    notes.sort((a, b) => a.from - b.from || a.to - b.to);
-    // note-filters: over the whole text's notes, once they are all in.
-    return filterNotes(req.text, notes);
+    return findings;
   }
 
-  async function checkEnglish(request) {
+  async function lintAll(linter, req, onProgress) {
+    const { ignored, disabled, settings } = await prepare(linter, req);
+    const { text } = req;
+    const union = protectedRanges(text, req.includeQuotes);
+    const ctx = { req, ignored, disabled };
+    const known = remembered.settings === settings ? remembered.pieces : new Map();
+    const kept = new Map();
+    const notes = [];
+    for (const { from, to } of piecesOf(text)) {
+      const own = text.slice(from, to);
+      if (own.trim() === '') continue;
+      const ahead = to < text.length ? lookahead(text, to) : '';
+      const key = `${ahead}\u0000${own}`;
+      let findings = kept.get(key) || known.get(key);
+      if (!findings) {
+        findings = await lintPiece(linter, own, ahead, ctx);
+        onProgress();
+      }
+      kept.set(key, findings);
+      for (const finding of findings) {
+        if (!overlaps(union, from + finding.from, from + finding.to)) notes.push(noteOf(finding, from));
+      }
+    }
+    remembered = { settings, pieces: kept };
+    notes.sort((a, b) => a.from - b.from || a.to - b.to);
+    // note-filters: over the whole text's notes, once they are all in.
+    return filterNotes(text, notes);
+  }
+
+  // onProgress() is called after each piece the checker reads.
+  async function checkEnglish(request, onProgress = () => {}) {
     const req = normalizeRequest(request);
     if ((!req.spelling && !req.grammar) || req.text.trim() === '') return [];
     const linter = await getLinter();
     try {
-      return await lintAll(linter, req);
+      return await lintAll(linter, req, onProgress);
     } catch (error) {
       // A trap inside the checker can leave it unusable: start afresh.
       forget();

@@ -7,6 +7,8 @@ import { Dialect, SuggestionKind } from 'harper.js';
 import { CHECKER, CHECKER_NOTICE, CHECKER_SENTENCE } from './checker-notice.js';
 import { createProofreaderEngine, DIALECTS, INSERT_AFTER } from './engine.js';
 import { createHarperChecker } from './harper-checker.js';
+import { proofreadPieces } from './pieces.js';
+import { longArticle } from '../../../tests/lib/text-fixtures.js';
 
 const engine = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
 const spelling = (notes) => notes.filter((n) => n.category === 'spelling').map((n) => n.exactText);
@@ -75,4 +77,94 @@ test('personal words hold in any letter case and with either apostrophe', async 
   assert.deepEqual(spelling(await engine.checkEnglish({ text })), ['Zorbix', 'zorbix', 'ZORBIX', "zorb'n", 'Zorb’n', 'wrod']);
   assert.deepEqual(spelling(await engine.checkEnglish({ text, personalWords: ['zORBIX', 'zorb’n'] })), ['wrod']);
   assert.deepEqual(spelling(await engine.checkEnglish({ text, personalWords: ['zORBIX', 'zorb’n'], dialect: 'canadian' })), ['wrod']);
+});
+
+// The same glue checking each text whole, at once: what the pieces must give.
+const wholeText = createProofreaderEngine({
+  createChecker: createHarperChecker, source: CHECKER.source, piecesOf: (text) => [{ from: 0, to: text.length }],
+});
+
+const ARTICLE = [
+  '# Notes from the wrod shop',
+  '',
+  'The committee met on Tuesday. There was a long debate about the budget, and and the plan.',
+  '',
+  '- a list item withh a typo',
+  '- another item',
+  '',
+  'He said "yes. Then he left the colour behind.',
+  '',
+  'We met Harry S.',
+  '',
+  'Truman, who declared the meeting open.',
+  '',
+  'And now',
+  '',
+  'their very empires are gone.',
+  '',
+  '> A quoted wrod here.',
+  '',
+  'The last paragraph is short.',
+].join('\n');
+
+test('after each change the pieces give the notes of a fresh whole-text check, and only changed pieces are read again', async () => {
+  const pieced = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
+  const all = 'all';
+  // Each step changes the request of the step before; `read`: pieces the
+  // checker reads for it.
+  const steps = [
+    { name: 'first check', change: (r) => r, read: all },
+    { name: 'an edit inside one paragraph', change: (r) => ({ ...r, text: r.text.replace('long debate', 'lengthy debait') }), read: 1 },
+    { name: 'an edit in the first words of a paragraph', change: (r) => ({ ...r, text: r.text.replace('The last', 'Teh last') }), read: 2 },
+    { name: 'undo of that edit', change: (r) => ({ ...r, text: r.text.replace('Teh last', 'The last') }), read: 2 },
+    { name: 'an edit that joins two paragraphs', change: (r) => ({ ...r, text: r.text.replace('Harry S.\n\nTruman', 'Harry S. Truman') }), read: 1 },
+    { name: 'a new paragraph at the start moves every note', change: (r) => ({ ...r, text: `A new frist paragraph.\n\n${r.text}` }), read: 1 },
+    { name: 'back to the stored text', change: (r) => ({ ...r, text: ARTICLE }), read: 2 },
+    { name: 'another variety', change: (r) => ({ ...r, dialect: 'british' }), read: all },
+    { name: 'a word added to the list', change: (r) => ({ ...r, personalWords: ['wrod'] }), read: all },
+    { name: 'an ignored term of two words', change: (r) => ({ ...r, ignoredTerms: ['and and'] }), read: all },
+    { name: 'a muted rule', change: (r) => ({ ...r, ignoredRuleIds: ['linter:UnclosedQuotes'] }), read: all },
+    { name: 'grammar off', change: (r) => ({ ...r, grammar: false }), read: all },
+    { name: 'quotes included', change: (r) => ({ ...r, includeQuotes: true }), read: 0 },
+    { name: 'the word taken off the list again', change: (r) => ({ ...r, personalWords: [] }), read: all },
+  ];
+  let request = { text: ARTICLE };
+  for (const step of steps) {
+    request = step.change(request);
+    let read = 0;
+    const notes = await pieced.checkEnglish(request, () => { read += 1; });
+    const fresh = await wholeText.checkEnglish(request);
+    assert.deepEqual(notes, fresh, step.name);
+    assert.ok(notes.length > 0, step.name);
+    const pieces = proofreadPieces(request.text).filter(({ from, to }) => request.text.slice(from, to).trim() !== '').length;
+    assert.equal(read, step.read === all ? pieces : step.read, step.name);
+  }
+});
+
+test('findings that look across a paragraph break keep their whole-text result', async () => {
+  const pieced = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
+  // [text, rule, exact text of the note the whole text gets]: the first
+  // needs the text before the break, the others the words after it.
+  const cases = [
+    ['Beaten; and now\n\ntheir very empires\n\nare gone.', 'linter:TheirToTheyre', 'their'],
+    ['We met Harry S.\n\nTruman, who declared the meeting open.', 'linter:SpellCheck', 'S.'],
+    ['It was a.\n\nThe end came soon.', 'linter:SpellCheck', 'a.'],
+  ];
+  for (const [text, rule, exact] of cases) {
+    const notes = await pieced.checkEnglish({ text });
+    assert.deepEqual(notes, await wholeText.checkEnglish({ text }), text);
+    assert.ok(notes.some((n) => n.ruleId === rule && n.exactText === exact), `${text}: ${JSON.stringify(notes.map((n) => [n.ruleId, n.exactText]))}`);
+  }
+});
+
+test('a 200,000-word article gets its notes, the checker reporting progress piece by piece', async () => {
+  const pieced = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
+  const text = `${longArticle(200000)}\n\nThe very last wrod.`;
+  let read = 0;
+  const notes = await pieced.checkEnglish({ text }, () => { read += 1; });
+  // A piece met twice in one text is read once.
+  assert.ok(read > 900 && read <= proofreadPieces(text).length, `${read} pieces`);
+  assert.ok(notes.length > 1000, `${notes.length} notes`);
+  assert.equal(notes.at(-1).exactText, 'wrod');
+  assert.equal(notes.at(-1).from, text.length - 'wrod.'.length);
 });

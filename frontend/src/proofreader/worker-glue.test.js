@@ -31,10 +31,36 @@ test('each job gets one reply with its number: the notes, the error message, or 
   ];
   for (const c of cases) {
     const replies = [];
-    await createJobHandler(c.check, (reply) => replies.push(reply))({ data: { id: 4, request: { text: 'x' } } });
+    await createJobHandler({ checkEnglish: c.check, post: (reply) => replies.push(reply) })({ data: { id: 4, request: { text: 'x' } } });
     assert.deepEqual(replies, [c.reply]);
   }
   const replies = [];
-  await createJobHandler(async (r) => [r], (reply) => replies.push(reply))({ data: null });
+  await createJobHandler({ checkEnglish: async (r) => [r], post: (reply) => replies.push(reply) })({ data: null });
   assert.deepEqual(replies, [{ id: undefined, ok: true, issues: [undefined] }]);
+});
+
+test('a long check says it is alive at most once a second; a warm-up sets the checker up and gets no reply', async () => {
+  let clock = 0;
+  const replies = [];
+  const post = (reply) => replies.push({ ...reply, at: clock });
+  // Pieces read at these times; the job answers after the last one.
+  const checkEnglish = async (request, onProgress) => {
+    for (const at of [300, 900, 1000, 1500, 2100, 2999, 3100]) {
+      clock = at;
+      onProgress();
+    }
+    return ['note'];
+  };
+  let warmed = 0;
+  const warmUp = async () => { warmed += 1; throw new Error('module failed to load'); };
+  const handle = createJobHandler({ checkEnglish, warmUp, post, now: () => clock });
+  await handle({ data: { warmUp: true } });
+  assert.deepEqual([warmed, replies], [1, []]);
+  await handle({ data: { id: 2, request: { text: 'x' } } });
+  assert.deepEqual(replies, [
+    { id: 2, progress: true, at: 1000 },
+    { id: 2, progress: true, at: 2100 },
+    { id: 2, progress: true, at: 3100 },
+    { id: 2, ok: true, issues: ['note'], at: 3100 },
+  ]);
 });

@@ -7,5 +7,5 @@ import { createHarperChecker } from './harper-checker.js';
 import { createJobHandler } from './job-handler.js';
 
 installFetchGuard(self);
-const { checkEnglish } = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
-self.addEventListener('message', createJobHandler(checkEnglish, (reply) => self.postMessage(reply)));
+const { checkEnglish, getLinter } = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
+self.addEventListener('message', createJobHandler({ checkEnglish, warmUp: getLinter, post: (reply) => self.postMessage(reply) }));

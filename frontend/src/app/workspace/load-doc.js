@@ -14,6 +14,7 @@ import { persistence } from '../persist/page-persistence.js';
 import { normalizeMode } from '../persist/preferences.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
+import { warmUpProofreading } from '../review/proofreading-warmup.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
 import { closePreview } from '../views.js';
 
@@ -48,6 +49,7 @@ export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
   });
   step(persistence.prepareEditorial);
   step(() => loadReviewSettings(page, persistence.editorialProblem, { fromPrefs }));
+  step(warmUpProofreading);
   step(applyPrefs);
   step(renderProfileControls);
   // The Read view would go on showing the article that was replaced.
