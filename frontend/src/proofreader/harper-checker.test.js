@@ -143,17 +143,18 @@ test('after each change the pieces give the notes of a fresh whole-text check, a
 
 test('findings that look across a paragraph break keep their whole-text result', async () => {
   const pieced = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
-  // [text, rule, exact text of the note the whole text gets]: the first
-  // needs the text before the break, the others the words after it.
+  // [text, rule, exact text, whether the whole text keeps that note]: the
+  // first needs the text before the break, the others the words after it;
+  // an initial's spelling note is dropped either way.
   const cases = [
-    ['Beaten; and now\n\ntheir very empires\n\nare gone.', 'linter:TheirToTheyre', 'their'],
-    ['We met Harry S.\n\nTruman, who declared the meeting open.', 'linter:SpellCheck', 'S.'],
-    ['It was a.\n\nThe end came soon.', 'linter:SpellCheck', 'a.'],
+    ['Beaten; and now\n\ntheir very empires\n\nare gone.', 'linter:TheirToTheyre', 'their', true],
+    ['We met Harry S.\n\nTruman, who declared the meeting open.', 'linter:SpellCheck', 'S.', false],
+    ['It was a.\n\nThe end came soon.', 'linter:SpellCheck', 'a.', true],
   ];
-  for (const [text, rule, exact] of cases) {
+  for (const [text, rule, exact, kept] of cases) {
     const notes = await pieced.checkEnglish({ text });
     assert.deepEqual(notes, await wholeText.checkEnglish({ text }), text);
-    assert.ok(notes.some((n) => n.ruleId === rule && n.exactText === exact), `${text}: ${JSON.stringify(notes.map((n) => [n.ruleId, n.exactText]))}`);
+    assert.equal(notes.some((n) => n.ruleId === rule && n.exactText === exact), kept, `${text}: ${JSON.stringify(notes.map((n) => [n.ruleId, n.exactText]))}`);
   }
 });
 
