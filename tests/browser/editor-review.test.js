@@ -76,8 +76,42 @@ function answeringWorkerAndHeldProofreader() {
   window.QuorvelProofreader = { check: () => new Promise(() => {}), reset() {} };
 }
 
-async function open(init = []) {
+// Engine passes that throw: in the worker, which answers with the error, or
+// on the page, where no worker can be made.
+function workerWithFailingEngine() {
+  const RealWorker = window.Worker;
+  window.Worker = class extends EventTarget {
+    constructor(url) {
+      super();
+      if (!String(url).startsWith('blob:')) return new RealWorker(url);
+    }
+    postMessage(request) {
+      const data = { ok: false, rev: request.textRevision, error: 'Rule broke in the worker.', stack: 'brokenRule@engine.js:1:1' };
+      setTimeout(() => this.dispatchEvent(new MessageEvent('message', { data })), 0);
+    }
+  };
+}
+function failingEngineWithoutWorker() {
+  const RealWorker = window.Worker;
+  window.Worker = function Worker(url) {
+    if (String(url).startsWith('blob:')) throw new Error('No workers from blob: addresses.');
+    return new RealWorker(url);
+  };
+  let engine;
+  Object.defineProperty(window, 'QuorvelEngine', {
+    configurable: true,
+    get: () => engine,
+    set(value) {
+      engine = { ...value, analyzeArticle() { throw new Error('Rule broke on the page.'); } };
+    },
+  });
+}
+
+// consoleMessages, when given, collects { type, text } of every console
+// message from the first script on.
+async function open(init = [], consoleMessages = null) {
   const page = await env.context.newPage();
+  if (consoleMessages) page.on('console', (message) => consoleMessages.push({ type: message.type(), text: message.text() }));
   for (const script of init) await page.addInitScript(script);
   await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
@@ -430,6 +464,36 @@ describe('analysis scheduling', () => {
     assert.equal(await page.evaluate(() => window.__posts), 1);
     assert.equal(await page.evaluate(() => window.__quorvel.analysis.lastAnalysis.metrics.totalWords), 3);
     await page.close();
+  });
+
+  test('an engine pass that throws leaves the review unavailable and its error, with where, in the page\'s errors', async () => {
+    const cases = [
+      {
+        init: workerWithFailingEngine,
+        error: { where: 'review: analysis in the worker', message: 'Rule broke in the worker.', stack: 'brokenRule@engine.js:1:1' },
+        warnings: [],
+      },
+      {
+        init: failingEngineWithoutWorker,
+        error: { where: 'review: analysis on the page', message: 'Rule broke on the page.' },
+        warnings: ['quorvel: review: the analysis worker could not start; the page analyses instead: No workers from blob: addresses.'],
+      },
+    ];
+    for (const { init, error, warnings } of cases) {
+      const messages = [];
+      const page = await open([init], messages);
+      await page.waitForFunction(() => document.getElementById('issues').textContent.startsWith('Review is unavailable.'));
+      const reported = (await page.evaluate(() => window.__quorvel.recentErrors())).filter((e) => e.level === 'error');
+      assert.equal(reported.length, 1, error.where);
+      assert.deepEqual({ where: reported[0].where, message: reported[0].message }, { where: error.where, message: error.message });
+      if (error.stack) assert.equal(reported[0].stack, error.stack);
+      const written = messages.filter((m) => m.type === 'error').map((m) => m.text);
+      assert.equal(written.length, 1, written.join('\n'));
+      assert.ok(written[0].startsWith(`quorvel: ${error.where}: ${error.message}`), written[0]);
+      const warned = messages.filter((m) => m.type === 'warning').map((m) => m.text.split('\n')[0]);
+      assert.deepEqual(warned, warnings);
+      await page.close();
+    }
   });
 });
 

@@ -20,6 +20,9 @@ self.onmessage = (event) => {
     last = result;
     lastLength = length;
   } catch (error) {
-    self.postMessage({ ok: false, rev: request.textRevision, error: error && error.message ? error.message : String(error) });
+    // The stack goes along: the page reports the error, and the message
+    // alone seldom says where the engine broke.
+    const stack = error && typeof error.stack === 'string' ? error.stack : undefined;
+    self.postMessage({ ok: false, rev: request.textRevision, error: error && error.message ? error.message : String(error), stack });
   }
 };

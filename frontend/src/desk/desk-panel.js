@@ -19,7 +19,9 @@ const LOCKED_CONTROLS = Object.freeze([
 ]);
 
 // host: read() (a DeskSnapshot), action(name, payload) (a promise of true or
-// false), onClose(). ask(question) answers an OK/Cancel question.
+// false), onClose(), and optionally report(where, error), which keeps the
+// cause of a failed action that the status line tells. ask(question) answers
+// an OK/Cancel question.
 export function createDeskPanel(host, { ask = (question) => window.confirm(question) } = {}) {
   const dialog = byId("editorialDialog");
   const fields = {
@@ -111,6 +113,7 @@ export function createDeskPanel(host, { ask = (question) => window.confirm(quest
       return false;
     } catch (error) {
       if (flag) changed[flag] = hadDraft;
+      if (typeof host.report === 'function') host.report(`desk panel: ${name}`, error);
       status((error && error.message) || DESK_TEXTS.actionFailed);
       return false;
     } finally {

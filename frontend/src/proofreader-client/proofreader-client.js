@@ -74,9 +74,10 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
     let created;
     try {
       created = createWorker();
-    } catch {
+    } catch (cause) {
       unavailable = true;
-      const error = new Error(MESSAGES.unavailable);
+      // The page reports the refusal it shows; why the worker could not start goes along.
+      const error = new Error(MESSAGES.unavailable, { cause });
       error.unavailable = true;
       throw error;
     }

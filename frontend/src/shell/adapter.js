@@ -129,6 +129,7 @@ export async function handleCloseRequest(win, bridge) {
   try {
     agreed = await workspace.prepareClose();
   } catch {
+    // Any doubt keeps the window open; the page reports its own failure.
     return false;
   }
   if (agreed !== true) return false;

@@ -9,6 +9,7 @@ import {
 import { splitsCharacter, wholeCharacters } from '../../engine/graphemes.js';
 import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
 import { closeMoreMenu } from '../disclosures.js';
+import { reportError } from '../common/page-errors.js';
 import { byId } from '../dom.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { editorElement, undoableEdit } from '../editor/editor-input.js';
@@ -250,6 +251,7 @@ export async function editorialAction(name, payload) {
     else renderDesk();
     return true;
   } catch (error) {
+    reportError(`desk: ${name}`, error);
     deskStatus((error && error.message) || TEXTS.failed);
     return false;
   }
@@ -307,6 +309,6 @@ export function wireDesk() {
     button.hidden = true;
     return;
   }
-  desk.panel = factory({ read, action: editorialAction, onClose: restoreDeskPosition });
+  desk.panel = factory({ read, action: editorialAction, onClose: restoreDeskPosition, report: reportError });
   button.addEventListener('click', onOpenDesk);
 }

@@ -96,6 +96,8 @@ export function undoableEdit(from, to, text, pending) {
   try {
     return runEditingCommand(() => (text === '' ? document.execCommand('delete') : document.execCommand('insertText', false, text)));
   } catch {
+    // A web view that refuses the command: the answer says so, and callers
+    // that must change the text do it directly.
     return false;
   } finally {
     // Taken in while the announced result still applies.
@@ -109,6 +111,7 @@ function insertPlainText(editor, text) {
   try {
     done = document.execCommand('insertText', false, text);
   } catch {
+    // Refused like a command that answers false: the text goes in below.
     done = false;
   }
   if (done) return;
@@ -116,6 +119,7 @@ function insertPlainText(editor, text) {
   try {
     editor.setRangeText(text, start, end, 'end');
   } catch {
+    // An editor without range replacement takes the whole value.
     editor.value = editor.value.slice(0, start) + text + editor.value.slice(end);
     editor.setSelectionRange(start + text.length, start + text.length);
   }

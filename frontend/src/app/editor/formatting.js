@@ -14,6 +14,7 @@ function replaceDirectly(editor, edit, pending) {
   try {
     editor.setRangeText(edit.text, edit.from, edit.to, 'end');
   } catch {
+    // An editor without range replacement takes the whole value.
     editor.value = editor.value.slice(0, edit.from) + edit.text + editor.value.slice(edit.to);
     const caret = edit.from + edit.text.length;
     editor.setSelectionRange(caret, caret);

@@ -3,6 +3,7 @@
 // dialog and printing inside the shell, through the web platform without it.
 
 import { exportArticle } from '../../writer/article.js';
+import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId } from '../dom.js';
 import { closeMoreMenu } from '../disclosures.js';
 import { page, shell } from '../page-state.js';
@@ -50,8 +51,9 @@ async function copyArticle() {
     else if (navigator.clipboard && typeof navigator.clipboard.writeText === 'function') await navigator.clipboard.writeText(text);
     else throw new Error('no clipboard');
     notice(EXPORT_TEXTS.copied);
-  } catch {
+  } catch (error) {
     // The writer can still copy by hand.
+    reportError('copying the article', error);
     const editor = byId("editor");
     editor.focus();
     editor.select();
@@ -69,7 +71,8 @@ async function exportAs(extension) {
     let answer;
     try {
       answer = await adapter.saveFile(name, content);
-    } catch {
+    } catch (error) {
+      reportWarning('exporting the article: the save dialog; downloading instead', error);
       fallbackDownload(content, base, extension);
       return;
     }
@@ -91,6 +94,7 @@ async function printArticle() {
     try {
       await adapter.print();
     } catch (error) {
+      reportError('printing the article', error);
       notice(EXPORT_TEXTS.printFailed + reasonText(error));
     }
     return;

@@ -5,6 +5,7 @@
 
 import { LIBRARY_BACKUP_APP, LIBRARY_BACKUP_VERSION, validateLibraryBackup } from '../../writer/article.js';
 import { edClone, edImportWorkingCopy } from '../../writer/editorial.js';
+import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../persist/preferences.js';
 import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
@@ -39,6 +40,7 @@ function restorable(article) {
     validateLibraryBackup({ app: LIBRARY_BACKUP_APP, version: LIBRARY_BACKUP_VERSION, articles: [article] });
     return true;
   } catch {
+    // A question, not a failure: the article is one the restore refuses.
     return false;
   }
 }
@@ -103,7 +105,8 @@ export function createLibraryBackupRestore(deps) {
     let answer;
     try {
       answer = await deps.saveFile(BACKUP_FILE, text);
-    } catch {
+    } catch (error) {
+      reportError('backing up the library', error);
       view.listStatus(RESTORE_TEXTS.backupFailed);
       return;
     }
@@ -121,7 +124,8 @@ export function createLibraryBackupRestore(deps) {
     let text;
     try {
       text = await deps.readText(file);
-    } catch {
+    } catch (error) {
+      reportError('restoring a library backup: reading the file', error);
       if (state.revision === revision && !page.transitioning) view.importStatus(RESTORE_TEXTS.readFailed);
       return;
     }
@@ -131,6 +135,7 @@ export function createLibraryBackupRestore(deps) {
       backup = deps.parse(text);
       validateLibraryBackup(backup);
     } catch (error) {
+      reportError('restoring a library backup: the file was refused', error);
       view.importStatus(writerMessage(error, RESTORE_TEXTS.unreadable));
       return;
     }
@@ -194,7 +199,8 @@ export function createLibraryBackupRestore(deps) {
       if (next) {
         try {
           await persistence.queueNativePreferences(next);
-        } catch {
+        } catch (error) {
+          reportError('restoring a library backup: saving the preferences', error);
           view.importStatus(counts(imported, skipped) + RESTORE_TEXTS.prefsFailed);
           return;
         }
@@ -205,7 +211,8 @@ export function createLibraryBackupRestore(deps) {
       dropPending();
       const lead = imported === 0 && skipped > 0 ? RESTORE_TEXTS.allSkipped : RESTORE_TEXTS.complete;
       view.importStatus(lead + counts(imported, skipped) + (next ? RESTORE_TEXTS.prefsRestored : RESTORE_TEXTS.prefsRetained));
-    } catch {
+    } catch (error) {
+      reportError('restoring a library backup', error);
       view.importStatus(RESTORE_TEXTS.interrupted + counts(imported, skipped) + RESTORE_TEXTS.prefsRetained);
     }
   }

@@ -47,8 +47,9 @@ export function settingsCandidate(file, article, prefs) {
     : reviewSettingsOf(nextPrefs);
   try {
     edValidateArticle(candidate);
-  } catch {
-    throw new Error(SETTINGS_REFUSED);
+  } catch (error) {
+    // The writer is told the file was refused; the reason goes with it.
+    throw new Error(SETTINGS_REFUSED, { cause: error });
   }
   return { article: candidate, prefs: nextPrefs };
 }

@@ -3,6 +3,7 @@
 // it, or when the host fails) and imported into the open article.
 
 import { parseWellFormedJson } from '../../writer/utf16.js';
+import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId } from '../dom.js';
 import { page, shell } from '../page-state.js';
 import { persistence } from '../persist/page-persistence.js';
@@ -44,7 +45,8 @@ export async function exportSettings() {
   let answer;
   try {
     answer = await adapter.saveFile(SETTINGS_FILE, text);
-  } catch {
+  } catch (error) {
+    reportWarning('exporting settings: the save dialog; downloading instead', error);
     download(text);
     return;
   }
@@ -76,7 +78,8 @@ export async function importSettingsFile(file) {
   let text;
   try {
     text = await readText(file);
-  } catch {
+  } catch (error) {
+    reportError('importing settings: reading the file', error);
     notice(SETTINGS_TEXTS.readFailed);
     return;
   }
@@ -84,7 +87,8 @@ export async function importSettingsFile(file) {
   let candidate;
   try {
     candidate = settingsCandidate(parseWellFormedJson(text), page.state, page.prefs);
-  } catch {
+  } catch (error) {
+    reportError('importing settings: the file was refused', error);
     notice(SETTINGS_TEXTS.refused);
     return;
   }

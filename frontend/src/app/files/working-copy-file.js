@@ -5,6 +5,7 @@
 // The page's surfaces come in through `deps`, so it runs under Node.
 
 import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editorial.js';
+import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
 import { writerMessage } from '../messages.js';
@@ -64,7 +65,8 @@ export function createWorkingCopyFiles(deps) {
         deps.download(text, name);
       }
       view.notice(WORKING_COPY_TEXTS.exported);
-    } catch {
+    } catch (error) {
+      reportError('exporting a working copy', error);
       view.notice(WORKING_COPY_TEXTS.exportFailed);
     }
   }
@@ -101,7 +103,8 @@ export function createWorkingCopyFiles(deps) {
     let text;
     try {
       text = await deps.readText(file);
-    } catch {
+    } catch (error) {
+      reportError('importing a working copy: reading the file', error);
       view.notice(WORKING_COPY_TEXTS.readFailed);
       return;
     }
@@ -111,6 +114,7 @@ export function createWorkingCopyFiles(deps) {
       // Stored as it will be opened: with every list the page reads.
       article = cleanArticle(edImportWorkingCopy(deps.parse(text), newId()), page.editorialSources);
     } catch (error) {
+      reportError('importing a working copy: the file was refused', error);
       // Text that is not JSON is a file that could not be read.
       const message = writerMessage(error, '');
       view.notice(message ? message + WORKING_COPY_TEXTS.nothingChanged : WORKING_COPY_TEXTS.readFailed);

@@ -42,6 +42,8 @@ export function editorialProblem(article, sources) {
     }
     return '';
   } catch (error) {
+    // A refusal asked for on every save and render: its reason is the answer,
+    // which the caller shows.
     return writerMessage(error, 'Unsupported editorial material.');
   }
 }

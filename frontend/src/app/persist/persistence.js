@@ -7,6 +7,7 @@
 
 import { edClone, edReconcile } from '../../writer/editorial.js';
 import { cutUtf16 } from '../../writer/utf16.js';
+import { reportError, reportWarning } from '../common/page-errors.js';
 import { editorialProblem as problemOf } from './articles.js';
 import { createDebounce } from './debounce.js';
 import { presentationPrefs } from './preferences.js';
@@ -147,8 +148,9 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
     }
     try {
       edReconcile(article);
-    } catch {
+    } catch (error) {
       // An article whose anchors cannot be placed keeps them as they are.
+      reportWarning('saving: placing the passage anchors', error);
     }
   }
 
@@ -169,6 +171,7 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
       try {
         result = await shell().saveDoc(payload);
       } catch (reason) {
+        reportError('saving the article', reason);
         setLibraryUnavailable(false);
         setSaveState(TEXTS.hostFailed);
         ui.showBanner(bannerWithDetails(reason));
@@ -189,7 +192,8 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
   function webWrite(payload) {
     try {
       writeDraft(storage(), payload.doc);
-    } catch {
+    } catch (error) {
+      reportError('saving the draft', error);
       setSaveState(TEXTS.webFailed);
       return false;
     }
@@ -199,7 +203,8 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
     try {
       writePrefs(storage(), payload.prefs);
       clearStorageNotice('preferences');
-    } catch {
+    } catch (error) {
+      reportError('saving the preferences with the draft', error);
       showStorageNotice(TEXTS.prefsWithArticle, 'preferences');
     }
     return true;
@@ -246,8 +251,9 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
     let local = null;
     try {
       local = storage();
-    } catch {
-      // Reported below: every key counts as one that could not be checked.
+    } catch (error) {
+      // Told below: every key counts as one that could not be checked.
+      reportError('clearing local data: reaching local storage', error);
     }
     return clearWeb(local);
   }
@@ -281,7 +287,8 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
       let ok = true;
       try {
         writePrefs(storage(), presentationPrefs(prefs()));
-      } catch {
+      } catch (error) {
+        reportError('saving the preferences', error);
         ok = false;
       }
       settlePrefs(ok, rememberedEpoch, revision);
@@ -292,7 +299,8 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
       if (prefs().privateSession || writesBlocked()) return false;
       try {
         await shell().savePrefs(presentationPrefs(prefs()));
-      } catch {
+      } catch (error) {
+        reportError('saving the preferences', error);
         settlePrefs(false, rememberedEpoch, revision);
         return false;
       }
@@ -345,7 +353,8 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
       let result;
       try {
         result = await shell().saveDoc(payload);
-      } catch {
+      } catch (error) {
+        reportError('saving a library article', error);
         setLibraryUnavailable(false);
         ui.libraryStatus(TEXTS.listFailed);
         return false;

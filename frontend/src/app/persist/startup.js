@@ -3,6 +3,7 @@
 // preferences once and run the first analysis; and the banner's "Retry
 // library". Every step is isolated: one failing never stops the others.
 
+import { reportError } from '../common/page-errors.js';
 import { byId, takeMissingId } from '../dom.js';
 import { displayText } from '../editor/editor-input.js';
 import { page, shell } from '../page-state.js';
@@ -56,9 +57,10 @@ export function startupStep(step) {
   try {
     step();
     return true;
-  } catch {
+  } catch (error) {
     failedSteps += 1;
     const id = takeMissingId();
+    reportError(`start-up: ${step.name || 'a step'}${id ? `, missing #${id}` : ''}`, error);
     if (id && !notSetUp.includes(id)) notSetUp.push(id);
     return false;
   }
@@ -155,17 +157,21 @@ export function init() {
   let loaded = null;
   try {
     loaded = persistence.store.load();
-  } catch {
+  } catch (error) {
+    // The page starts as it does over an empty store.
+    reportError('start-up: reading the stored state', error);
     loaded = null;
   }
   if (loaded && typeof loaded.then === 'function') {
-    return loaded.then(initWith, () => {
+    return loaded.then(initWith, (error) => {
+      reportError('start-up: loading the library', error);
       page.loadFailed = true;
       initWith(null);
       persistence.setLibraryUnavailable();
       persistence.setSaveState(STARTUP_TEXTS.unavailable);
-    }).catch(() => {
+    }).catch((error) => {
       // A start that broke off is told like a failed step.
+      reportError('start-up', error);
       failedSteps += 1;
       tellFailedSteps();
     });
@@ -237,7 +243,8 @@ export async function retryLibrary() {
     let answer;
     try {
       answer = await retryJob(adapter);
-    } catch {
+    } catch (error) {
+      reportError('retrying the library', error);
       if (persistence.epoch() !== remembered) return;
       persistence.setLibraryUnavailable();
       banner.show(STARTUP_TEXTS.stillUnavailable);

@@ -3,6 +3,7 @@
 // Storage-like object whose every call may throw (blocked or full storage).
 
 import { parseWellFormedJson } from '../../writer/utf16.js';
+import { reportError, reportWarning } from '../common/page-errors.js';
 
 export const LS_DOC = 'quorvel.doc.v1';
 export const LS_PREFS = 'quorvel.prefs.v1';
@@ -19,6 +20,7 @@ export function parseDoc(text) {
     const value = parseWellFormedJson(text);
     return value !== null && typeof value === 'object' && typeof value.body === 'string' ? value : null;
   } catch {
+    // Text that is not JSON is no draft; the caller tries the next slot.
     return null;
   }
 }
@@ -26,7 +28,9 @@ export function parseDoc(text) {
 function readOrNull(storage, key) {
   try {
     return storage.getItem(key);
-  } catch {
+  } catch (error) {
+    // Read as an empty slot, so the other slots can still give the draft.
+    reportWarning(`web store: reading ${key}`, error);
     return null;
   }
 }
@@ -36,7 +40,9 @@ export function loadWeb(storage) {
   try {
     const text = storage.getItem(LS_PREFS);
     if (text !== null) prefs = JSON.parse(text);
-  } catch {
+  } catch (error) {
+    // The defaults stand in; the next preference save writes them afresh.
+    reportWarning('web store: reading the preferences', error);
     prefs = null;
   }
   const values = DRAFT_KEYS.map((key) => readOrNull(storage, key));
@@ -83,7 +89,9 @@ export function clearWeb(storage) {
     try {
       if (!storage) throw new Error('local storage unavailable');
       held = storage.getItem(key) !== null;
-    } catch {
+    } catch (error) {
+      // Storage that could not be reached at all is reported where that failed.
+      if (storage) reportError(`clearing local data: checking ${key}`, error);
       unknown.push(key);
       failed.push(`${key}: contents could not be checked; removal not attempted`);
       continue;
@@ -93,6 +101,7 @@ export function clearWeb(storage) {
       storage.removeItem(key);
       removed.push(key);
     } catch (error) {
+      reportError(`clearing local data: removing ${key}`, error);
       failed.push(`${key}: ${(error && error.message) || 'removal failed'}`);
     }
   }

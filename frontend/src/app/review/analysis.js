@@ -4,6 +4,7 @@
 // current one is dropped, so the review never shows notes for old text.
 import { analysisPass } from '../../analysis-worker/analysis-pass.js';
 import { wholeReply } from '../../analysis-worker/reply-lists.js';
+import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
@@ -45,7 +46,8 @@ function wholeResult(reply) {
   if (!reply.ok) return null;
   try {
     lastReply = wholeReply(reply.result, lastReply);
-  } catch {
+  } catch (error) {
+    reportError('review: the analysis worker\'s reply', error);
     lastReply = null;
     return null;
   }
@@ -68,17 +70,21 @@ function onWorkerReply(event) {
   if (reply.rev !== analysis.lastWorkerRev || reply.rev !== analysis.currentRev) return;
   if (analysis.analysisFailureRev === reply.rev) return;
   if (!result) {
+    // The engine's own error, as the worker passed it on.
+    if (!reply.ok) reportError('review: analysis in the worker', { message: reply.error, stack: reply.stack });
     failAnalysis(reply.rev);
     return;
   }
   try {
     receiveAnalysis(forInspector(result));
-  } catch {
+  } catch (error) {
+    reportError('review: rendering the analysis', error);
     failAnalysis(reply.rev);
   }
 }
 
-function onWorkerError() {
+function onWorkerError(event) {
+  reportWarning('review: the analysis worker stopped; the page analyses instead', event);
   analysis.workerOK = false;
   // Only the current request's failure is re-run; an older one never fails newer writing.
   if (live(analysis.lastWorkerRev)) analyzeMainThread();
@@ -93,7 +99,8 @@ export function startWorker() {
     analysis.worker.addEventListener('message', onWorkerReply);
     analysis.worker.addEventListener('error', onWorkerError);
     analysis.workerOK = true;
-  } catch {
+  } catch (error) {
+    reportWarning('review: the analysis worker could not start; the page analyses instead', error);
     analysis.worker = null;
     analysis.workerOK = false;
   }
@@ -151,7 +158,8 @@ export function runAnalysis() {
   analysis.lastWorkerRev = rev;
   try {
     analysis.worker.postMessage({ ...request, replyBase: lastReply ? lastReply.textRevision : null });
-  } catch {
+  } catch (error) {
+    reportWarning('review: the analysis worker took no request; the page analyses instead', error);
     analysis.workerOK = false;
     analyzeMainThread(request, rev);
   }
@@ -170,7 +178,8 @@ export function analyzeMainThread(request, revision) {
   try {
     const result = analysisPass(engine(), request || buildRequest(rev));
     if (rev === analysis.currentRev) receiveAnalysis(result);
-  } catch {
+  } catch (error) {
+    reportError('review: analysis on the page', error);
     failAnalysis(rev);
   }
 }
@@ -243,14 +252,18 @@ export function receiveAnalysis(result) {
       setProofreadingStatus(`${label} checked offline.`);
       renderAnalysis(merged);
     })
-    .catch(() => {
+    .catch((error) => {
       if (!live(rev)) return;
+      reportError('review: spelling and grammar', error);
       // The engine's notes, grade and outline stay; only proofreading is absent.
       settleProofreadingStatus(rev, proofreaderMissing() ? UNAVAILABLE : CHECK_FAILED);
       // A merged render that threw part-way: the engine's result again.
       if (analysis.lastAnalysis !== result) renderAnalysis(result);
     })
-    .catch(() => failAnalysis(rev));
+    .catch((error) => {
+      reportError('review: rendering the engine\'s notes after the check', error);
+      failAnalysis(rev);
+    });
   renderAnalysis(result);
 }
 

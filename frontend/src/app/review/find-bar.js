@@ -151,6 +151,7 @@ function onInputPaste(event) {
   try {
     inserted = document.execCommand('insertText', false, clean);
   } catch {
+    // Refused like a command that answers false: the text goes in below.
     inserted = false;
   }
   if (inserted) return; // its input event restarts the timer

@@ -19,6 +19,7 @@ export function canonicalOffset(body, offset) {
   try {
     return tsSourceOffset(body, offset);
   } catch {
+    // Not a whole, non-negative number: the article has no such offset.
     return null;
   }
 }

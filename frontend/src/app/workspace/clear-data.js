@@ -1,6 +1,8 @@
 // Clearing all local data after a confirmation inside the Settings dialog,
 // and the honest account of what the store could and could not remove.
 
+import { reportError } from '../common/page-errors.js';
+
 export const CLEAR_TEXTS = Object.freeze({
   clearing: 'Clearing local data…',
   partly: 'Local data was partly cleared. ',
@@ -41,7 +43,8 @@ export function createClearData(deps) {
     let report;
     try {
       report = await persistence.store.clear();
-    } catch {
+    } catch (error) {
+      reportError('clearing local data', error);
       status.show(CLEAR_TEXTS.commandFailed, false);
       page.dirty = true;
       return;
@@ -73,9 +76,10 @@ export function createClearData(deps) {
     status.show(CLEAR_TEXTS.clearing, true);
     try {
       await removeEverything();
-    } catch {
+    } catch (error) {
       // A failure putting the fresh article in place still leaves the writing
       // in the editor; it is stored again at the next save.
+      reportError('clearing local data: starting afresh', error);
       status.show(CLEAR_TEXTS.commandFailed, false);
       page.dirty = true;
     } finally {

@@ -3,6 +3,7 @@
 // and the preferences are written. Any doubt answers false and the window
 // stays; a later close request asks again.
 
+import { reportError } from '../common/page-errors.js';
 import { LEAVE_TEXTS } from './leave-article.js';
 
 export const CLOSE_TEXTS = Object.freeze({
@@ -43,7 +44,8 @@ export function createPrepareClose({ page, persistence, host, leave, chooseLeave
       let failed = false;
       try {
         await persistence.queueNativePreferences(page.prefs);
-      } catch {
+      } catch (error) {
+        reportError('closing: saving the preferences', error);
         failed = true;
       }
       let choice = null;

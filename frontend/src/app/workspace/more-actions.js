@@ -3,6 +3,7 @@
 // Inside the shell new and imported articles join the library; in web mode
 // they replace the one draft, after asking when that would lose anything.
 
+import { reportError } from '../common/page-errors.js';
 import { byId } from '../dom.js';
 import { closeMoreMenu } from '../disclosures.js';
 import { page, shell } from '../page-state.js';
@@ -76,7 +77,8 @@ function onSample() {
 async function importContent(name, content) {
   try {
     await libraryOps.importArticleContent(name, content);
-  } catch {
+  } catch (error) {
+    reportError('importing an article', error);
     notice(LIBRARY_TEXTS.importFailed);
   }
 }
@@ -89,7 +91,8 @@ async function importFromHost(adapter) {
   let opened;
   try {
     opened = await adapter.openFile();
-  } catch {
+  } catch (error) {
+    reportError('importing an article: the open dialog', error);
     notice(LIBRARY_TEXTS.importFailed);
     return;
   }
@@ -124,7 +127,8 @@ async function onFileChosen(event) {
   let text;
   try {
     text = await reading;
-  } catch {
+  } catch (error) {
+    reportError('importing an article: reading the file', error);
     notice(LIBRARY_TEXTS.importFailed);
     return;
   }

@@ -2,6 +2,7 @@
 // the page: the Settings controls, the confirmation inside the Settings
 // dialog, `QuorvelWorkspace` for the adapter and the unload guard.
 
+import { reportError, reportWarning } from '../common/page-errors.js';
 import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
 import { byId } from '../dom.js';
 import { raiseRestoreRevision } from '../files/restore-state.js';
@@ -86,8 +87,9 @@ async function showLibraryLocation() {
   try {
     const answer = await adapter.retryLibrary();
     if (answer && typeof answer.location === 'string') location = answer.location;
-  } catch {
+  } catch (error) {
     // Not known: the line says where without naming a folder.
+    reportWarning('clearing local data: asking for the library folder', error);
   }
   showLocation(location);
 }
@@ -110,6 +112,17 @@ export const prepareClose = createPrepareClose({
   confirmation,
   delay: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
 });
+
+// The adapter keeps the window open when the handshake throws and says
+// nothing, so the cause is reported on the way out.
+async function prepareCloseReported() {
+  try {
+    return await prepareClose();
+  } catch (error) {
+    reportError('closing the window', error);
+    throw error;
+  }
+}
 
 const clearAllLocalData = createClearData({
   page,
@@ -152,5 +165,5 @@ export function wireWorkspace() {
   });
   byId("optPrivate").addEventListener('change', (event) => setPrivateSession(event.target.checked));
   window.addEventListener('beforeunload', onBeforeUnload);
-  globalThis[WORKSPACE_GLOBAL] = Object.freeze({ prepareClose });
+  globalThis[WORKSPACE_GLOBAL] = Object.freeze({ prepareClose: prepareCloseReported });
 }
