@@ -30,6 +30,8 @@ test('a misspelt word comes back from the worker as a spelling note with its fix
 test('the checker’s worker starts with the page, before any check is asked', async () => {
   const page = await env.context.newPage();
   await page.addInitScript(() => {
+    // An empty page: a draft stored by the test before would be checked at once.
+    localStorage.clear();
     // Counts the checks the page asks of its proofreader client.
     let client;
     window.checksAsked = 0;
