@@ -3,6 +3,7 @@
 // worker's fallbacks and the inspector's texts.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { LONG_LINE } from '../../frontend/src/app/editor/long-lines.js';
 import { edValidateArticle } from '../../frontend/src/writer/editorial.js';
 import { reviewArticle } from './fixtures/review-article.js';
 import { appHarnessServer } from './lib/app-harness.js';
@@ -287,6 +288,38 @@ describe('editor input', () => {
       assert.deepEqual(await sizes(), [size, size], what);
     }
     // The edits were saved as a draft, which the next page would open.
+    await page.evaluate(() => localStorage.clear());
+    await page.close();
+  });
+
+  test('the editor and the backdrop break at spaces only while the text holds a very long line', async () => {
+    const page = await open();
+    const breaks = () => page.evaluate(() => ['editor', 'backdrop'].map((id) => getComputedStyle(document.getElementById(id)).wordBreak));
+    const longLine = 'Lorem 😀 ipsum — 中 dolor. '.repeat(Math.ceil(LONG_LINE / 20));
+    const steps = [
+      ['a loaded text of short lines', () => load(page, article('One line.\n\nTwo 😀 lines.')), 'normal'],
+      ['a paste that makes one line long', async () => {
+        await page.focus('#editor');
+        await page.evaluate(() => { const e = document.getElementById('editor'); e.setSelectionRange(4, 4); });
+        await pastePlain(page, longLine);
+      }, 'keep-all'],
+      // Taken back only at the next render: the key's own work stays small.
+      ['the paste undone, after the next render', async () => {
+        await page.keyboard.press('Control+z');
+        assert.equal(await value(page), 'One line.\n\nTwo 😀 lines.');
+        await page.waitForFunction(() => {
+          const a = window.__quorvel.analysis.lastAnalysis;
+          return a && a.textRevision === window.__quorvel.analysis.currentRev;
+        });
+      }, 'normal'],
+      ['a loaded text with a long last line', () => load(page, article(`Short.\n\n${longLine}`)), 'keep-all'],
+      ['another article of short lines', () => load(page, article('Plain again.')), 'normal'],
+      ['many short lines as long as that together', () => load(page, article(longLine.split('. ').join('.\n'))), 'normal'],
+    ];
+    for (const [what, act, rule] of steps) {
+      await act();
+      assert.deepEqual(await breaks(), [rule, rule], what);
+    }
     await page.evaluate(() => localStorage.clear());
     await page.close();
   });
