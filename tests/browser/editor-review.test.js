@@ -320,6 +320,16 @@ describe('editor input', () => {
       await act();
       assert.deepEqual(await breaks(), [rule, rule], what);
     }
+    // The Read view, rendered when it opens, follows the text it shows.
+    const reading = (text) => page.evaluate(async (t) => {
+      window.__quorvel.loadIntoEditor({ ...window.__quorvel.page.state, body: t });
+      document.getElementById('viewPreview').click();
+      const rule = getComputedStyle(document.getElementById('readingPreview')).wordBreak;
+      document.getElementById('viewWrite').click();
+      return rule;
+    }, text);
+    assert.equal(await reading(`Short.\n\n${longLine}`), 'keep-all');
+    assert.equal(await reading('Short.\n\nLines.'), 'normal');
     await page.evaluate(() => localStorage.clear());
     await page.close();
   });

@@ -5,7 +5,8 @@
 // megabytes took minutes; the style sheet breaks such a text at spaces only
 // (and, as always, inside a word too long for the line), which it lays out
 // in linear time. Lines of up to LONG_LINE code units keep ordinary
-// breaking. Until the first call the sheet's ordinary breaking holds.
+// breaking. Until the first call the sheet's ordinary breaking holds. The
+// Read view and the print area take the same rule from `hasLongLine`.
 import { byId } from '../dom.js';
 
 export const LONG_LINE = 10000;
