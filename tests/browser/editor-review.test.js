@@ -292,7 +292,7 @@ describe('editor input', () => {
     await page.close();
   });
 
-  test('the editor and the backdrop break at spaces only while the text holds a very long line', async () => {
+  test('the editor and the backdrop break at spaces only once the article held a very long line', async () => {
     const page = await open();
     const breaks = () => page.evaluate(() => ['editor', 'backdrop'].map((id) => getComputedStyle(document.getElementById(id)).wordBreak));
     const longLine = 'Lorem 😀 ipsum — 中 dolor. '.repeat(Math.ceil(LONG_LINE / 20));
@@ -303,7 +303,7 @@ describe('editor input', () => {
         await page.evaluate(() => { const e = document.getElementById('editor'); e.setSelectionRange(4, 4); });
         await pastePlain(page, longLine);
       }, 'keep-all'],
-      // Taken back only at the next render: the key's own work stays small.
+      // Kept for the article: a redo would bring the line back.
       ['the paste undone, after the next render', async () => {
         await page.keyboard.press('Control+z');
         assert.equal(await value(page), 'One line.\n\nTwo 😀 lines.');
@@ -311,7 +311,17 @@ describe('editor input', () => {
           const a = window.__quorvel.analysis.lastAnalysis;
           return a && a.textRevision === window.__quorvel.analysis.currentRev;
         });
+      }, 'keep-all'],
+      ['another article of short lines', () => load(page, article('Plain.')), 'normal'],
+      ['short typed keys', async () => {
+        await page.focus('#editor');
+        await page.keyboard.type('a 😀 b');
+        assert.equal(await value(page), 'Plain.a 😀 b');
       }, 'normal'],
+      ['keys that make a line long', async () => {
+        await page.evaluate((t) => document.execCommand('insertText', false, t), longLine);
+        assert.ok((await value(page)).endsWith(longLine));
+      }, 'keep-all'],
       ['a loaded text with a long last line', () => load(page, article(`Short.\n\n${longLine}`)), 'keep-all'],
       ['another article of short lines', () => load(page, article('Plain again.')), 'normal'],
       ['many short lines as long as that together', () => load(page, article(longLine.split('. ').join('.\n'))), 'normal'],

@@ -1,11 +1,12 @@
 // An article of one paragraph of megabytes, with emoji and accents in every
-// sentence, opens in the real window and takes the writer's keys: the typed
-// words reach its file in the library.
+// sentence, opens in the real window and takes the writer's keys, and such a
+// paragraph pasted into a new article is taken in too: the typed and pasted
+// words reach the article files in the library.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { articleFiles, storedArticle } from './lib/stored-articles.js';
+import { articleFiles, storedArticle, storedArticles } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
 import { EDITOR_ENABLED, libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
@@ -22,7 +23,7 @@ let host = null;
 
 after(() => stopAndRemove(host));
 
-const { until, fillEditor, focusWindow, focusAtEnd, type } = pageActions(() => host);
+const { until, fillEditor, focusWindow, focusAtEnd, type, xdotool } = pageActions(() => host);
 const start = () => startReady({ args: ['--folder', library], env, limitMs: LIMIT_MS }, EDITOR_ENABLED);
 
 test('a one-paragraph article of three million characters opens and takes typed keys into its file', async () => {
@@ -49,4 +50,20 @@ test('a one-paragraph article of three million characters opens and takes typed 
     limitMs: LIMIT_MS,
   });
   assert.ok(stored.body === typed, 'the stored body is the long line and the typed words');
+});
+
+test('the same paragraph pasted into a new article is taken in and stored with the keys typed after it', async () => {
+  await host.evaluate("document.getElementById('btnNew').click(); return true;");
+  await until("document.querySelector('#editor').value === '' && !document.querySelector('#editor').disabled", 'the new empty article');
+  const pasted = BODY.replaceAll('text.', 'words.');
+  await host.evaluate(`await __QUORVEL_BRIDGE__.invoke('quorvel_copy', { text: ${JSON.stringify(pasted)} }); return true;`);
+  await focusAtEnd();
+  await focusWindow();
+  await xdotool('key', 'ctrl+v');
+  await until(`document.querySelector('#editor').value.length === ${pasted.length}`, 'the pasted paragraph in the editor');
+  await type(' Pasted.');
+  const typed = `${pasted} Pasted.`;
+  await until(`document.querySelector('#editor').value.endsWith(' Pasted.')`, 'the typed words after the paste');
+  const stored = await pollUntil(() => storedArticles(library).find((doc) => doc.body.length === typed.length), 'the new article file with the paste', { limitMs: LIMIT_MS });
+  assert.ok(stored.body === typed, 'the stored body is the pasted line and the typed words');
 });

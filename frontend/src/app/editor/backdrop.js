@@ -5,7 +5,7 @@
 import { changedSpan } from '../../writer/text-span.js';
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
-import { longLinesFollowEdit, longLinesFollowText } from './long-lines.js';
+import { longLinesFollowEdit } from './long-lines.js';
 import { tabsFollowEdit, tabsFollowText } from './tab-layout.js';
 
 const ZERO_WIDTH_SPACE = '\u200b';
@@ -56,7 +56,7 @@ export function renderBackdrop(note) {
   const backdrop = byId("backdrop");
   const text = editor.value;
   tabsFollowText(text);
-  longLinesFollowText(text);
+  longLinesFollowEdit(text);
   if (marks(note, text) && page.prefs.review === 'review' && !page.previewOpen) {
     const span = document.createElement('span');
     span.className = 'active-mark';
@@ -79,7 +79,7 @@ export function backdropAfterEdit() {
   const text = byId("editor").value;
   if (held === null) {
     tabsFollowText(text);
-    longLinesFollowText(text);
+    longLinesFollowEdit(text);
     renderPlain(backdrop, text);
     return;
   }

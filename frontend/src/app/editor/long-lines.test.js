@@ -1,8 +1,8 @@
 // Which texts get the long-line rule: a line longer than the bound that the
-// whole text holds, or that an edit touches.
+// whole text holds, that an edit touches, or that an insertion would make.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { hasLongLine, LONG_LINE } from './long-lines.js';
+import { hasLongLine, insertMakesLongLine, LONG_LINE } from './long-lines.js';
 
 const line = (n, ch = 'a') => ch.repeat(n);
 
@@ -34,4 +34,19 @@ test('an edit looks only at the lines its span touches', () => {
     { name: 'at the very end', from: text.length, to: text.length, long: false },
   ];
   for (const c of cases) assert.equal(hasLongLine(text, c.from, c.to), c.long, c.name);
+});
+
+test('an insertion makes a long line with the text on either side of it on its lines', () => {
+  const half = line(LONG_LINE / 2);
+  const value = `${half}\nshort\n${half}`;
+  const cases = [
+    { name: 'a short insertion into a short line', from: LONG_LINE / 2 + 2, to: LONG_LINE / 2 + 2, text: 'word', long: false },
+    { name: 'joining a half line with one more half and a unit', from: LONG_LINE / 2, to: LONG_LINE / 2, text: `${half}b`, long: true },
+    { name: 'the same in place of the line break that kept two halves apart', from: LONG_LINE / 2, to: LONG_LINE / 2 + 7, text: 'b', long: true },
+    { name: 'a pasted line break that keeps both halves short', from: LONG_LINE / 2, to: LONG_LINE / 2, text: `${half}\n`, long: false },
+    { name: 'a long middle line of the insertion', from: 0, to: 0, text: `a\n${line(LONG_LINE + 1)}\nb\n`, long: true },
+    { name: 'its last line joining the half after it', from: value.length - LONG_LINE / 2, to: value.length - LONG_LINE / 2, text: `x\n${half}b`, long: true },
+    { name: 'a replaced long stretch', from: 0, to: value.length, text: 'all gone', long: false },
+  ];
+  for (const c of cases) assert.equal(insertMakesLongLine(value, c.from, c.to, c.text), c.long, c.name);
 });
