@@ -115,5 +115,29 @@ TEST(AssetServing, OnlyHtmlAnswersCarryThePolicy) {
   }
 }
 
+TEST(AssetServing, TheCheckerModuleIsServedAsItsOwnBytesWithTheWebAssemblyType) {
+  // Every byte value, NULs included, behind the module's magic number.
+  std::string module("\0asm\x01\0\0\0", 8);
+  for (int round = 0; round < 300; ++round)
+    for (int byte = 0; byte < 256; ++byte) module += static_cast<char>((byte * 7 + round) % 256);
+  const auto module_z = compress(module);
+  std::vector<CompressedAsset> assets{{"/proofreader-checker.wasm", module_z}};
+  CompressedAssetTable table{assets, {}, {}};
+  const auto served = find_served_asset(table, "/proofreader-checker.wasm");
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->key, "/proofreader-checker.wasm");
+  EXPECT_EQ(served->bytes, module);
+
+  const auto headers = answer_headers(served->key, "default-src 'none';");
+  auto header = [&](std::string_view name) -> std::optional<std::string> {
+    for (const auto& f : headers)
+      if (f.name == name) return f.value;
+    return std::nullopt;
+  };
+  EXPECT_EQ(header("Content-Type"), "application/wasm");
+  EXPECT_EQ(header("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(header("Content-Security-Policy"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quorvel

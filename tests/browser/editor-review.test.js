@@ -3,6 +3,7 @@
 // worker's fallbacks and the inspector's texts.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { LONG_LINE } from '../../frontend/src/app/editor/long-lines.js';
 import { edValidateArticle } from '../../frontend/src/writer/editorial.js';
 import { reviewArticle } from './fixtures/review-article.js';
 import { appHarnessServer } from './lib/app-harness.js';
@@ -326,6 +327,58 @@ describe('editor input', () => {
       assert.deepEqual(await sizes(), [size, size], what);
     }
     // The edits were saved as a draft, which the next page would open.
+    await page.evaluate(() => localStorage.clear());
+    await page.close();
+  });
+
+  test('the editor and the backdrop break at spaces only once the article held a very long line', async () => {
+    const page = await open();
+    const breaks = () => page.evaluate(() => ['editor', 'backdrop'].map((id) => getComputedStyle(document.getElementById(id)).wordBreak));
+    const longLine = 'Lorem 😀 ipsum — 中 dolor. '.repeat(Math.ceil(LONG_LINE / 20));
+    const steps = [
+      ['a loaded text of short lines', () => load(page, article('One line.\n\nTwo 😀 lines.')), 'normal'],
+      ['a paste that makes one line long', async () => {
+        await page.focus('#editor');
+        await page.evaluate(() => { const e = document.getElementById('editor'); e.setSelectionRange(4, 4); });
+        await pastePlain(page, longLine);
+      }, 'keep-all'],
+      // Kept for the article: a redo would bring the line back.
+      ['the paste undone, after the next render', async () => {
+        await page.keyboard.press('Control+z');
+        assert.equal(await value(page), 'One line.\n\nTwo 😀 lines.');
+        await page.waitForFunction(() => {
+          const a = window.__quorvel.analysis.lastAnalysis;
+          return a && a.textRevision === window.__quorvel.analysis.currentRev;
+        });
+      }, 'keep-all'],
+      ['another article of short lines', () => load(page, article('Plain.')), 'normal'],
+      ['short typed keys', async () => {
+        await page.focus('#editor');
+        await page.keyboard.type('a 😀 b');
+        assert.equal(await value(page), 'Plain.a 😀 b');
+      }, 'normal'],
+      ['keys that make a line long', async () => {
+        await page.evaluate((t) => document.execCommand('insertText', false, t), longLine);
+        assert.ok((await value(page)).endsWith(longLine));
+      }, 'keep-all'],
+      ['a loaded text with a long last line', () => load(page, article(`Short.\n\n${longLine}`)), 'keep-all'],
+      ['another article of short lines', () => load(page, article('Plain again.')), 'normal'],
+      ['many short lines as long as that together', () => load(page, article(longLine.split('. ').join('.\n'))), 'normal'],
+    ];
+    for (const [what, act, rule] of steps) {
+      await act();
+      assert.deepEqual(await breaks(), [rule, rule], what);
+    }
+    // The Read view, rendered when it opens, follows the text it shows.
+    const reading = (text) => page.evaluate(async (t) => {
+      window.__quorvel.loadIntoEditor({ ...window.__quorvel.page.state, body: t });
+      document.getElementById('viewPreview').click();
+      const rule = getComputedStyle(document.getElementById('readingPreview')).wordBreak;
+      document.getElementById('viewWrite').click();
+      return rule;
+    }, text);
+    assert.equal(await reading(`Short.\n\n${longLine}`), 'keep-all');
+    assert.equal(await reading('Short.\n\nLines.'), 'normal');
     await page.evaluate(() => localStorage.clear());
     await page.close();
   });

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
+import { CHECKER_MODULE_FILE } from '../../frontend/src/proofreader/checker-module.js';
 import { appHarnessServer } from './lib/app-harness.js';
 import { builtFrontend } from './lib/page-server.js';
 import { useBrowser } from './lib/use-browser.js';
@@ -23,7 +24,9 @@ test('a misspelt word comes back from the worker as a spelling note with its fix
   const notes = await page.evaluate(() => window.__quorvel.analysis.lastAnalysis.issues.filter((n) => n.ruleId.startsWith('linter:')));
   assert.deepEqual(notes.map((n) => [n.ruleId, n.category, n.exactText, n.from, n.to]), [['linter:SpellCheck', 'spelling', 'wrod', 4, 8]]);
   assert.ok(notes[0].fix.replacements.includes('word'));
+  // The worker and, beside it, the checker's module it fetched.
   assert.ok(env.server.served.includes('/proofreader-worker.js'));
+  assert.ok(env.server.served.includes(`/${CHECKER_MODULE_FILE}`));
   await page.close();
 });
 

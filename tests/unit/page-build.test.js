@@ -6,6 +6,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { CHECKER_MODULE_FILE } from '../../frontend/src/proofreader/checker-module.js';
 import { ADAPTER_ELEMENT, inlineScripts, scriptDigest } from '../../scripts/lib/page-assembly.js';
 
 const root = join(import.meta.dirname, '..', '..');
@@ -24,7 +25,7 @@ const read = (...path) => readFileSync(join(out, ...path));
 test('the host folder holds exactly the embedded files, the web folder no adapter', () => {
   const host = readdirSync(join(out, 'host')).sort();
   const expected = ['index.html', 'shell-adapter.js'];
-  if (host.includes('proofreader-worker.js')) expected.push('proofreader-worker.js');
+  if (host.includes('proofreader-worker.js')) expected.push('proofreader-worker.js', CHECKER_MODULE_FILE);
   assert.deepEqual(host, expected.sort());
   assert.ok(!readdirSync(join(out, 'web')).includes('shell-adapter.js'));
   const web = read('web', 'index.html').toString('utf8');
@@ -49,7 +50,8 @@ test('the meta policy is the configured one, and the digests match the final byt
   const digests = JSON.parse(read('host-digests.json'));
   assert.deepEqual(digests.pages['/index.html'], inlineScripts(host).map(scriptDigest));
   assert.equal(digests.global.at(-1), scriptDigest(read('host', 'shell-adapter.js')));
-  assert.equal(digests.global.length, readdirSync(join(out, 'host')).length - 1);
+  const scriptFiles = readdirSync(join(out, 'host')).filter((name) => name.endsWith('.js'));
+  assert.equal(digests.global.length, scriptFiles.length);
 });
 
 test('the engine script is the engine bundle, and the worker source repeats it', () => {
@@ -67,12 +69,22 @@ test('the engine script is the engine bundle, and the worker source repeats it',
   }
 });
 
-test('the proofreader worker is one ASCII script with the checker module inlined, the same in both folders', () => {
+test('the proofreader worker is one small ASCII script without the checker module, which is its own file beside it', () => {
   const worker = read('host', 'proofreader-worker.js');
   assert.ok(worker.equals(read('web', 'proofreader-worker.js')));
-  // One byte a character in the web view, and nothing to fetch at run time.
+  // One byte a character in the web view.
   assert.ok(worker.every((byte) => byte < 0x80));
-  assert.ok(worker.includes('"data:application/wasm;base64,AGFzbQ'));
+  // No base64 copy of the module: no data address, no run of base64 text
+  // anywhere near a module's size.
+  const text = worker.toString('latin1');
+  assert.ok(!text.includes('data:application/wasm'));
+  assert.ok(!/[A-Za-z0-9+/]{100000}/.test(text), 'a long base64 run');
+  assert.ok(worker.length < 2 * 1024 * 1024, `${worker.length} bytes`);
   const digests = JSON.parse(read('host-digests.json'));
   assert.equal(digests.global[0], scriptDigest(worker));
+
+  const module = read('host', CHECKER_MODULE_FILE);
+  assert.ok(module.equals(read('web', CHECKER_MODULE_FILE)));
+  assert.ok(module.equals(readFileSync(join(root, 'node_modules', 'harper.js', 'dist', 'harper_wasm_bg.wasm'))));
+  assert.deepEqual([...module.subarray(0, 8)], [0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
 });

@@ -1,10 +1,13 @@
 // Offline proofreading in the real window: the embedded worker runs the
 // checker's WebAssembly in WebKitGTK, a typed misspelling becomes a spelling
 // note, the English variety and a personal word change the notes (and reach
-// the article file), the worker refuses every outside address, and a
-// 200,000-word article is proofread and checked again after typing.
+// the article file), the checker's module is served as WebAssembly of its
+// own, the worker refuses every outside address, and a 200,000-word article
+// is proofread and checked again after typing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { statSync } from 'node:fs';
+import { CHECKER_MODULE_FILE } from '../../frontend/src/proofreader/checker-module.js';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
 import { onlyArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
@@ -12,6 +15,7 @@ import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
 import { longArticle } from '../lib/text-fixtures.js';
 
 const CHECKED = 'Spelling and grammar checked offline.';
+const PACKAGE_MODULE = new URL('../../node_modules/harper.js/dist/harper_wasm_bg.wasm', import.meta.url);
 
 // The host keeps its own temporary home; the scripted folder dialog of the
 // first start answers this library.
@@ -109,6 +113,26 @@ test('the English variety and a personal word change the notes, and both are sto
     last: (doc) => `: ${JSON.stringify(doc && { words: doc.personalWords, settings: doc.reviewSettings })}`,
   });
   assert.equal(stored.body, 'The colour of the zorbix is bright.');
+});
+
+test('the checker module is its own WebAssembly answer, byte for byte the package file', async () => {
+  const answer = await host.evaluate(`
+    const response = await fetch('./${CHECKER_MODULE_FILE}');
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    return {
+      status: response.status,
+      type: response.headers.get('content-type'),
+      policy: response.headers.get('content-security-policy'),
+      size: bytes.length,
+      head: [...bytes.subarray(0, 8)],
+    };`);
+  assert.deepEqual(answer, {
+    status: 200,
+    type: 'application/wasm',
+    policy: null,
+    size: statSync(PACKAGE_MODULE).size,
+    head: [0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00],
+  });
 });
 
 test('the worker script has no policy of its own and refuses every outside address', async () => {

@@ -2,8 +2,9 @@
 // shell itself (the window test host's --assets): the policy header is
 // enforced on the custom scheme, the style nonce works, the lookup falls
 // back to the start page, a Blob worker runs, a worker served from the
-// scheme compiles WebAssembly from a data: address, crypto.randomUUID
-// exists, and beforeprint fires before printing.
+// scheme compiles WebAssembly from a data: address and from a WebAssembly
+// file of the scheme as it streams in, crypto.randomUUID exists, and
+// beforeprint fires before printing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -22,6 +23,11 @@ const worker = `
   fetch('data:application/wasm;base64,AGFzbQEAAAA=')
     .then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b))
     .then(() => postMessage('compiled'), (e) => postMessage('failed ' + e));`;
+// The checker's way: a WebAssembly file of the scheme, compiled as it streams
+// in (which needs its answer's type to be application/wasm).
+const streamingWorker = `
+  WebAssembly.compileStreaming(fetch('./tiny.wasm'))
+    .then(() => postMessage('streamed'), (e) => postMessage('failed ' + e));`;
 const page = `<!doctype html><html lang="en"><head><meta charset="UTF-8">
 <style nonce="__SHELL_STYLE_NONCE__">body { margin: 7px; }</style>
 <style>body { padding: 9px; }</style>
@@ -39,6 +45,8 @@ before(async () => {
   writeFileSync(join(dir, 'index.html'), page);
   writeFileSync(join(dir, 'file.js'), fileScript);
   writeFileSync(join(dir, 'worker.js'), worker);
+  writeFileSync(join(dir, 'streaming-worker.js'), streamingWorker);
+  writeFileSync(join(dir, 'tiny.wasm'), Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]));
   writeFileSync(join(dir, 'digests.json'), JSON.stringify({ global: [digest(fileScript)], pages: { '/index.html': [digest(listed)] } }));
   host = await startHost({ args: ['--assets', dir] });
   await host.loaded();
@@ -72,7 +80,7 @@ test('a path outside the table answers the start page; the start page is found w
   assert.equal(texts.file, fileScript);
 });
 
-test('a Blob worker runs and a worker from the scheme compiles WebAssembly from a data: address', async () => {
+test('a Blob worker runs and a worker from the scheme compiles WebAssembly from a data: address and from a file of the scheme', async () => {
   const answers = await host.evaluate(`
     const run = (worker) => new Promise((resolve) => {
       worker.onmessage = (e) => resolve(e.data);
@@ -82,9 +90,10 @@ test('a Blob worker runs and a worker from the scheme compiles WebAssembly from 
     return {
       blob: await run(new Worker(URL.createObjectURL(blob))),
       scheme: await run(new Worker('./worker.js')),
+      streamed: await run(new Worker('./streaming-worker.js')),
       uuid: typeof crypto.randomUUID === 'function' && /^[0-9a-f-]{36}$/.test(crypto.randomUUID()),
     };`);
-  assert.deepEqual(answers, { blob: 'blob ok', scheme: 'compiled', uuid: true });
+  assert.deepEqual(answers, { blob: 'blob ok', scheme: 'compiled', streamed: 'streamed', uuid: true });
 });
 
 test('beforeprint fires before the page is printed', async () => {

@@ -5,6 +5,7 @@ import { page } from './page-state.js';
 import { renderDocument } from './reading.js';
 import { readingAnchor, scrollReadingTo } from './reading-position.js';
 import { renderBackdrop } from './editor/backdrop.js';
+import { hasLongLine } from './editor/long-lines.js';
 import { renderIssues } from './review/inspector.js';
 import { wireCardClearance } from './review/card-clearance.js';
 import { analysis, inspector } from './review/review-state.js';
@@ -24,7 +25,10 @@ function pressViews(stored, reading) {
 }
 
 export function renderReading(target) {
-  renderDocument(target, { text: byId("editor").value, title: page.state.title, headline: page.prefs.exportHeadline });
+  const text = byId("editor").value;
+  // The same line breaking as the editor's for a very long line (long-lines.js).
+  target.dataset.longLines = hasLongLine(text) ? 'some' : 'none';
+  renderDocument(target, { text, title: page.state.title, headline: page.prefs.exportHeadline });
 }
 
 export function closePreview() {

@@ -1,6 +1,7 @@
 // Nothing leaves the device: the worker's fetch serves only the checker's
-// own inlined module and refuses every other address.
-export const WASM_DATA_PREFIX = 'data:application/wasm;base64,';
+// own module beside the worker script and refuses every other address.
+import { checkerModuleAddress } from './checker-module.js';
+
 export const OFFLINE_MESSAGE = 'Proofreading is offline: external requests are disabled.';
 
 function addressOf(input) {
@@ -10,10 +11,21 @@ function addressOf(input) {
   return String(input);
 }
 
+// A relative address is compared as the fetch would resolve it.
+function resolved(address, base) {
+  try {
+    return new URL(address, base).href;
+  } catch {
+    return null;
+  }
+}
+
 export function installFetchGuard(scope) {
   const ownFetch = scope.fetch.bind(scope);
+  const base = scope.location && scope.location.href;
+  const allowed = checkerModuleAddress(base);
   scope.fetch = function offlineFetch(input, init) {
-    if (!addressOf(input).startsWith(WASM_DATA_PREFIX)) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    if (allowed === null || resolved(addressOf(input), base) !== allowed) return Promise.reject(new Error(OFFLINE_MESSAGE));
     return ownFetch(input, init);
   };
 }

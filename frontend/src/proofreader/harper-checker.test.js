@@ -4,13 +4,17 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { Dialect, SuggestionKind } from 'harper.js';
+import { CHECKER_MODULE_FILE } from './checker-module.js';
 import { CHECKER, CHECKER_NOTICE, CHECKER_SENTENCE } from './checker-notice.js';
 import { createProofreaderEngine, DIALECTS, INSERT_AFTER } from './engine.js';
 import { createHarperChecker } from './harper-checker.js';
 import { proofreadPieces } from './pieces.js';
 import { longArticle } from '../../../tests/lib/text-fixtures.js';
 
-const engine = createProofreaderEngine({ createChecker: createHarperChecker, source: CHECKER.source });
+// The package's own module file, unless a test names another address (the
+// worker's is fetched; here the first test's fetch fails).
+let moduleAddress;
+const engine = createProofreaderEngine({ createChecker: () => createHarperChecker(moduleAddress), source: CHECKER.source });
 const spelling = (notes) => notes.filter((n) => n.category === 'spelling').map((n) => n.exactText);
 
 test('a checker whose module could not load is created afresh by the next request, with no unhandled rejection', async () => {
@@ -19,10 +23,12 @@ test('a checker whose module could not load is created afresh by the next reques
   process.on('unhandledRejection', onUnhandled);
   const realFetch = globalThis.fetch;
   globalThis.fetch = async () => { throw new Error('no module this time'); };
+  moduleAddress = `http://127.0.0.1:9/${CHECKER_MODULE_FILE}`;
   try {
     await assert.rejects(engine.checkEnglish({ text: 'The wrod is here.' }), /no module this time/);
   } finally {
     globalThis.fetch = realFetch;
+    moduleAddress = undefined;
   }
   const notes = await engine.checkEnglish({ text: 'The wrod is here.' });
   await new Promise((r) => setTimeout(r, 50));

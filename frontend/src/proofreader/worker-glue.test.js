@@ -1,26 +1,45 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { CHECKER_MODULE_FILE, checkerModuleAddress } from './checker-module.js';
 import { installFetchGuard, OFFLINE_MESSAGE } from './fetch-guard.js';
 import { createJobHandler } from './job-handler.js';
 
-test('the fetch guard passes only the inlined module to the real fetch', async () => {
+test('the fetch guard passes only the checker module beside the worker script to the real fetch', async () => {
   const reached = [];
-  const scope = { fetch: async (input) => { reached.push(input); return 'module bytes'; } };
+  const scope = { location: new URL('quorvel://app/proofreader-worker.js'), fetch: async (input) => { reached.push(input); return 'module bytes'; } };
   installFetchGuard(scope);
-  const wasm = 'data:application/wasm;base64,AGFzbQEAAAA=';
+  const module = `quorvel://app/${CHECKER_MODULE_FILE}`;
   const refused = [
     'https://example.com/',
     new URL('http://127.0.0.1:9/x'),
-    new Request('https://example.com/data:application/wasm;base64,'),
+    new Request(`https://example.com/${CHECKER_MODULE_FILE}`),
+    'data:application/wasm;base64,AGFzbQEAAAA=',
     'data:text/plain,hello',
-    'DATA:application/wasm;base64,AGFzbQEAAAA=',
     './proofreader-worker.js',
+    'quorvel://app/index.html',
+    `${module}?again`,
+    `${module}#part`,
+    `quorvel://other/${CHECKER_MODULE_FILE}`,
+    `/nested/${CHECKER_MODULE_FILE}`,
     { toString: () => 'https://example.com/' },
   ];
   for (const input of refused) await assert.rejects(scope.fetch(input), { message: OFFLINE_MESSAGE }, String(input));
   assert.deepEqual(reached, []);
-  for (const input of [wasm, new URL(wasm), new Request(wasm)]) assert.equal(await scope.fetch(input), 'module bytes');
-  assert.equal(reached.length, 3);
+  const own = [module, `./${CHECKER_MODULE_FILE}`, CHECKER_MODULE_FILE, new URL(module), new Request(module)];
+  for (const input of own) assert.equal(await scope.fetch(input), 'module bytes', String(input));
+  assert.deepEqual(reached, own);
+});
+
+test('a worker made from a Blob has no module beside it, so its guard refuses everything', async () => {
+  const reached = [];
+  const scope = { location: { href: 'blob:quorvel://app/1234' }, fetch: async (input) => { reached.push(input); } };
+  installFetchGuard(scope);
+  for (const input of [CHECKER_MODULE_FILE, `quorvel://app/${CHECKER_MODULE_FILE}`, 'blob:quorvel://app/1234']) {
+    await assert.rejects(scope.fetch(input), { message: OFFLINE_MESSAGE }, input);
+  }
+  assert.deepEqual(reached, []);
+  assert.equal(checkerModuleAddress('blob:quorvel://app/1234'), null);
+  assert.equal(checkerModuleAddress('http://127.0.0.1:8/web/proofreader-worker.js'), `http://127.0.0.1:8/web/${CHECKER_MODULE_FILE}`);
 });
 
 test('each job gets one reply with its number: the notes, the error message, or the thrown value as text', async () => {

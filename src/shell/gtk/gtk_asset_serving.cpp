@@ -20,7 +20,7 @@ struct ServeJob {
 
 void serve_in_thread(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<ServeJob*>(data);
-  // Decompression runs here, off the event loop: the worker file is large.
+  // Decompression runs here, off the event loop: the checker's module is large.
   if (job->context->assets) job->served = find_served_asset(*job->context->assets, job->path);
   if (job->served && is_html_key(job->served->key)) {
     std::string nonce = make_nonce();

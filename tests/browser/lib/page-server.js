@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 export const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 export const builtFrontend = join(repoRoot, 'build', 'frontend');
 const NONCE_PLACEHOLDER = '__SHELL_STYLE_NONCE__';
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm' };
 
 export function configuredPolicy() {
   return readFileSync(join(repoRoot, 'app-config', 'content-security-policy.txt'), 'utf8').trim();

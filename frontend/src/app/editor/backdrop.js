@@ -5,6 +5,7 @@
 import { changedSpan } from '../../writer/text-span.js';
 import { byId } from '../dom.js';
 import { page } from '../page-state.js';
+import { longLinesFollowEdit } from './long-lines.js';
 import { tabsFollowEdit, tabsFollowText } from './tab-layout.js';
 
 const ZERO_WIDTH_SPACE = '\u200b';
@@ -76,6 +77,7 @@ export function renderBackdrop(note) {
   const backdrop = byId("backdrop");
   const text = editor.value;
   tabsFollowText(text);
+  longLinesFollowEdit(text);
   if (marks(note, text) && page.prefs.review === 'review' && !page.previewOpen) {
     if (moveMark(backdrop, text, note)) {
       syncScroll();
@@ -102,6 +104,7 @@ export function backdropAfterEdit() {
   const text = byId("editor").value;
   if (held === null) {
     tabsFollowText(text);
+    longLinesFollowEdit(text);
     renderPlain(backdrop, text);
     return;
   }
@@ -109,6 +112,7 @@ export function backdropAfterEdit() {
   for (const span of backdrop.querySelectorAll('.active-mark')) span.className = '';
   const { from, oldTo, newTo } = changedSpan(held, text);
   tabsFollowEdit(text.slice(from, newTo));
+  longLinesFollowEdit(text, from, newTo);
   const nodes = [];
   for (let node = backdrop.firstChild; node; node = node.nextSibling) {
     nodes.push(node.nodeType === Node.TEXT_NODE ? node : node.firstChild);

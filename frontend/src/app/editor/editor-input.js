@@ -13,6 +13,7 @@ import { showLoadedWordCount, updateWordCountDisplay } from '../review/score.js'
 import { persistence } from '../persist/page-persistence.js';
 import { backdropAfterEdit, renderBackdrop, syncScroll } from './backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
+import { longLinesBeforeInsert, longLinesForArticle } from './long-lines.js';
 import { freshDoc } from '../persist/articles.js';
 
 // The undo list of the open article, with the page edit announced last.
@@ -92,6 +93,7 @@ export function undoableEdit(from, to, text, pending) {
   editor.focus();
   editor.setSelectionRange(from, to);
   const shown = editor.value;
+  longLinesBeforeInsert(shown, from, to, text);
   editorUndo.pendingCanonicalEdit = pending || null;
   try {
     return runEditingCommand(() => (text === '' ? document.execCommand('delete') : document.execCommand('insertText', false, text)));
@@ -142,7 +144,9 @@ function onPaste(event) {
   const text = wellFormed(event.clipboardData.getData('text/plain'));
   // Nothing to insert (an image only): the selection must stay.
   if (!text) return;
-  runEditingCommand(() => insertPlainText(editorElement(), text));
+  const editor = editorElement();
+  longLinesBeforeInsert(editor.value, editor.selectionStart, editor.selectionEnd, text);
+  runEditingCommand(() => insertPlainText(editor, text));
   onTextInput();
   revealCaret(editorElement());
 }
@@ -193,6 +197,8 @@ export function loadIntoEditor(article) {
   const old = editorElement();
   const fresh = old.cloneNode(false);
   fresh.value = tsDisplay(article.body);
+  // Before the new text is laid out.
+  longLinesForArticle(fresh.value);
   if (resizeObserver) resizeObserver.unobserve(old);
   old.replaceWith(fresh);
   attachEditor(fresh);
