@@ -33,11 +33,11 @@ test('a misspelt word comes back from the worker as a spelling note with its fix
 test('the checker’s worker starts with the page, before any check is asked', async () => {
   const page = await env.context.newPage();
   await page.addInitScript(() => {
-    // An empty page: a draft stored by the test before would be checked at once.
-    localStorage.clear();
-    // Counts the checks the page asks of its proofreader client.
+    // Counts the checks the page asks of its proofreader client, and notes
+    // how many had been asked when the checker's worker was made.
     let client;
     window.checksAsked = 0;
+    window.checksBeforeWorker = null;
     Object.defineProperty(window, 'QuorvelProofreader', {
       configurable: true,
       get: () => client,
@@ -47,13 +47,19 @@ test('the checker’s worker starts with the page, before any check is asked', a
         value.check = (request) => { window.checksAsked += 1; return check(request); };
       },
     });
+    const PageWorker = window.Worker;
+    window.Worker = class extends PageWorker {
+      constructor(url, options) {
+        super(url, options);
+        if (String(url).includes('proofreader-worker.js') && window.checksBeforeWorker === null) window.checksBeforeWorker = window.checksAsked;
+      }
+    };
   });
   const before = env.server.served.length;
   await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
-  for (let i = 0; i < 200 && !env.server.served.slice(before).includes('/proofreader-worker.js'); i += 1) await page.waitForTimeout(25);
-  assert.ok(env.server.served.slice(before).includes('/proofreader-worker.js'), JSON.stringify(env.server.served.slice(before)));
-  assert.equal(await page.evaluate(() => window.checksAsked), 0);
+  await page.waitForFunction(() => window.checksBeforeWorker !== null);
+  assert.equal(await page.evaluate(() => window.checksBeforeWorker), 0);
   // The first check then goes to that worker.
   await page.focus('#editor');
   await page.keyboard.type('The wrod is here.');
