@@ -5,11 +5,14 @@ set(profiles_file ${PROJECT_SOURCE_DIR}/frontend/src/engine/profiles.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profiles_file})
 file(READ ${profiles_file} profiles_json)
 
-# Only plain names and numbers reach the generated source.
-function(review_rules_check value pattern what)
+# Only plain names and numbers reach a generated source.
+function(data_file_check file value pattern what)
   if(NOT value MATCHES "${pattern}")
-    message(FATAL_ERROR "profiles.json: ${what} \"${value}\" is not allowed")
+    message(FATAL_ERROR "${file}: ${what} \"${value}\" is not allowed")
   endif()
+endfunction()
+function(review_rules_check value pattern what)
+  data_file_check(profiles.json "${value}" "${pattern}" "${what}")
 endfunction()
 
 set(QUORVEL_RULE_SETTINGS "")

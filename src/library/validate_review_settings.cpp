@@ -10,18 +10,22 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 6> kReviewFieldNames = {
-    "activeProfile", "spelling", "grammar", "includeQuotes", "proofreadingDialect", "profiles"};
-constexpr std::array<std::string_view, 7> kProfileFieldNames = {
-    "targetGrade", "yellowWords", "redWords", "yellowGrade", "redGrade", "minGradeWords", "rules"};
+using review_settings::Kind;
+using review_settings::kSettings;
+using review_settings::kThresholds;
 
-struct Range {
-  double low;
-  double high;
-};
-// Inclusive ranges of the six thresholds, in field order.
-constexpr std::array<Range, 6> THRESHOLD_RANGES = {
-    Range{1, 35}, Range{5, 100}, Range{8, 150}, Range{1, 30}, Range{2, 35}, Range{5, 100}};
+// The field names in record order, as the reader's messages list them.
+constexpr auto kReviewFieldNames = [] {
+  std::array<std::string_view, kSettings.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kSettings[i].key;
+  return names;
+}();
+constexpr auto kProfileFieldNames = [] {
+  std::array<std::string_view, kThresholds.size() + 1> names{};
+  for (std::size_t i = 0; i < kThresholds.size(); ++i) names[i] = kThresholds[i].key;
+  names[kThresholds.size()] = "rules";
+  return names;
+}();
 
 // The profile keys, in the engine's data order.
 constexpr auto kProfileKeys = [] {
@@ -29,7 +33,13 @@ constexpr auto kProfileKeys = [] {
   for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = review_rules::kProfiles[i].profile;
   return keys;
 }();
-constexpr std::array<std::string_view, 5> kDialects = {"american", "british", "canadian", "australian", "indian"};
+
+bool choice_allowed(std::string_view setting, std::string_view value) {
+  for (const auto& choice : review_settings::kChoices) {
+    if (choice.setting == setting && choice.value == value) return true;
+  }
+  return false;
+}
 
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& names, std::string_view value) {
@@ -87,14 +97,14 @@ const ReadError* failed(const ReadResult<T>& result) {
   return std::get_if<ReadError>(&result);
 }
 
-std::optional<ReadError> read_text(const json& value, std::optional<std::string>& out) {
+std::optional<ReadError> read_text(const json& value, SettingValue& out) {
   if (value.is_null()) return std::nullopt;
   if (!value.is_string()) return invalid_type(value, "a string");
   out = value.get<std::string>();
   return std::nullopt;
 }
 
-std::optional<ReadError> read_flag(const json& value, std::optional<bool>& out) {
+std::optional<ReadError> read_flag(const json& value, SettingValue& out) {
   if (value.is_null()) return std::nullopt;
   if (!value.is_boolean()) return invalid_type(value, "a boolean");
   out = value.get<bool>();
@@ -116,47 +126,27 @@ std::optional<ReadError> read_rules(const json& value, std::optional<json>& out)
 }
 
 std::optional<ReadError> read_review_field(ReviewSettingsField field, const json& value, ReviewSettings& out) {
-  switch (field) {
-    case ReviewSettingsField::activeProfile:
-      return read_text(value, out.activeProfile);
-    case ReviewSettingsField::spelling:
-      return read_flag(value, out.spelling);
-    case ReviewSettingsField::grammar:
-      return read_flag(value, out.grammar);
-    case ReviewSettingsField::includeQuotes:
-      return read_flag(value, out.includeQuotes);
-    case ReviewSettingsField::proofreadingDialect:
-      return read_text(value, out.proofreadingDialect);
-    case ReviewSettingsField::profiles: {
+  const auto index = static_cast<std::size_t>(field);
+  SettingValue& slot = out.values[index];
+  switch (kSettings[index].kind) {
+    case Kind::profile:
+    case Kind::choice:
+      return read_text(value, slot);
+    case Kind::flag:
+      return read_flag(value, slot);
+    case Kind::profiles: {
       auto profiles = read_profiles(value);
       if (auto* error = failed(profiles)) return *error;
-      out.profiles = std::move(std::get<0>(profiles));
+      if (auto& map = std::get<0>(profiles)) slot = std::move(*map);
       return std::nullopt;
     }
   }
   return std::nullopt;
 }
 
-std::optional<double>& threshold_slot(ProfileSettings& profile, ProfileSettingsField field) {
-  switch (field) {
-    case ProfileSettingsField::targetGrade:
-      return profile.targetGrade;
-    case ProfileSettingsField::yellowWords:
-      return profile.yellowWords;
-    case ProfileSettingsField::redWords:
-      return profile.redWords;
-    case ProfileSettingsField::yellowGrade:
-      return profile.yellowGrade;
-    case ProfileSettingsField::redGrade:
-      return profile.redGrade;
-    default:
-      return profile.minGradeWords;
-  }
-}
-
 std::optional<ReadError> read_profile_field(ProfileSettingsField field, const json& value, ProfileSettings& out) {
   if (field == ProfileSettingsField::rules) return read_rules(value, out.rules);
-  return read_number(value, threshold_slot(out, field));
+  return read_number(value, out.*kThresholds[static_cast<std::size_t>(field)].field);
 }
 
 // Reads a record given as an object (keys in byte order, each naming a field)
@@ -194,9 +184,9 @@ ReadResult<ProfileSettings> read_profile(const json& value) {
                                                             profile_settings_field, read_profile_field);
 }
 
-bool in_range(const std::optional<double>& value, Range range) {
+bool in_range(const std::optional<double>& value, double low, double high) {
   // Written so that a NaN built in code is refused too.
-  return !value || (*value >= range.low && *value <= range.high);
+  return !value || (*value >= low && *value <= high);
 }
 
 // The settings each rule takes come from the engine's data file.
@@ -219,11 +209,8 @@ bool rule_setting_allowed(std::string_view rule, const json& setting) {
 
 ValidationError check_profile(const std::string& key, const ProfileSettings& profile) {
   if (!one_of(kProfileKeys, key)) return "Unsupported article profile";
-  const std::array<const std::optional<double>*, 6> thresholds = {
-      &profile.targetGrade, &profile.yellowWords, &profile.redWords,
-      &profile.yellowGrade, &profile.redGrade,    &profile.minGradeWords};
-  for (std::size_t i = 0; i < thresholds.size(); ++i) {
-    if (!in_range(*thresholds[i], THRESHOLD_RANGES[i])) return "Invalid article profile threshold";
+  for (const auto& threshold : kThresholds) {
+    if (!in_range(profile.*threshold.field, threshold.low, threshold.high)) return "Invalid article profile threshold";
   }
   if (profile.rules) {
     for (const auto& [rule, setting] : profile.rules->items()) {
@@ -283,15 +270,22 @@ ValidationError validate_review_settings(const json& value) {
   if (auto* error = failed(reading)) return "Invalid article review settings: " + error->text;
   const auto& settings = std::get<ReviewSettings>(reading);
 
-  if (settings.activeProfile && !one_of(kProfileKeys, *settings.activeProfile)) {
-    return "Unsupported or invalid article review setting: activeProfile";
+  // The texts in record order, then the profiles.
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    const auto* text = std::get_if<std::string>(&settings.values[i]);
+    if (!text) continue;
+    const Kind kind = kSettings[i].kind;
+    if ((kind == Kind::profile && !one_of(kProfileKeys, *text)) ||
+        (kind == Kind::choice && !choice_allowed(kSettings[i].key, *text))) {
+      return "Unsupported or invalid article review setting: " + std::string(kSettings[i].key);
+    }
   }
-  if (settings.proofreadingDialect && !one_of(kDialects, *settings.proofreadingDialect)) {
-    return "Unsupported or invalid article review setting: proofreadingDialect";
-  }
-  if (!settings.profiles) return std::nullopt;
-  for (const auto& [key, profile] : *settings.profiles) {
-    if (auto error = check_profile(key, profile)) return error;
+  for (const auto& setting : settings.values) {
+    const auto* profiles = std::get_if<ProfileMap>(&setting);
+    if (!profiles) continue;
+    for (const auto& [key, profile] : *profiles) {
+      if (auto error = check_profile(key, profile)) return error;
+    }
   }
   return std::nullopt;
 }

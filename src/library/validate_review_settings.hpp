@@ -3,6 +3,7 @@
 // Strict reading and checking of an article's review settings, as stored at
 // the top of an article and inside every checkpoint snapshot.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "library/review_settings_data.hpp"
 
 namespace quorvel {
 
@@ -24,34 +27,17 @@ struct ReadError {
 template <class T>
 using ReadResult = std::variant<T, ReadError>;
 
-// One profile's customisation. Fields in record order (also the positions of
-// the seven-value list form). Absent and null are the same.
-struct ProfileSettings {
-  std::optional<double> targetGrade;
-  std::optional<double> yellowWords;
-  std::optional<double> redWords;
-  std::optional<double> yellowGrade;
-  std::optional<double> redGrade;
-  std::optional<double> minGradeWords;
-  std::optional<nlohmann::json> rules;  // an object: rule id to any value
-};
-
 // Profile key to its settings, in byte order of the keys.
 using ProfileMap = std::map<std::string, ProfileSettings>;
 
-// The six review settings in record order (also the positions of the
-// six-value list form). Absent and null are the same.
-struct ReviewSettings {
-  std::optional<std::string> activeProfile;
-  std::optional<bool> spelling;
-  std::optional<bool> grammar;
-  std::optional<bool> includeQuotes;
-  std::optional<std::string> proofreadingDialect;
-  std::optional<ProfileMap> profiles;
-};
+// One review setting as read: absent (absent or null), a text, a flag or
+// the profiles.
+using SettingValue = std::variant<std::monostate, std::string, bool, ProfileMap>;
 
-enum class ReviewSettingsField { activeProfile, spelling, grammar, includeQuotes, proofreadingDialect, profiles };
-enum class ProfileSettingsField { targetGrade, yellowWords, redWords, yellowGrade, redGrade, minGradeWords, rules };
+// The review settings, in record order (ReviewSettingsField).
+struct ReviewSettings {
+  std::array<SettingValue, review_settings::kSettings.size()> values;
+};
 
 // The field a key names, or the reader's unknown-field error.
 ReadResult<ReviewSettingsField> review_settings_field(std::string_view key);
@@ -60,7 +46,7 @@ ReadResult<ProfileSettingsField> profile_settings_field(std::string_view key);
 // Reads the `profiles` value: nothing for null, else the profile map.
 ReadResult<std::optional<ProfileMap>> read_profiles(const nlohmann::json& value);
 
-// Reads a whole `reviewSettings` value (object or six-value list).
+// Reads a whole `reviewSettings` value (an object, or a list in record order).
 ReadResult<ReviewSettings> read_review_settings(const nlohmann::json& value);
 
 // Reads, then checks ids, threshold ranges, rule settings and threshold

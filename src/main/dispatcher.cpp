@@ -1,7 +1,6 @@
 #include "main/dispatcher.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -18,97 +17,140 @@ std::string abnormal_end_text(std::string_view command, std::string_view what) {
 
 namespace {
 
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+using Body = Result<ordered_json> (*)(CommandInput&);
+
+// A body that gives its outcome; the answer is made here, and anything
+// thrown becomes the abnormal-end text.
+template <Body body>
+void answered(CommandInput& input, shell::Reply reply) {
+  answer_guarded(reply, input.name, [&] { return body(input); });
 }
 
-StoreContext store_of(shell::AppHandle& app, const CommandEnvironment& env) {
-  return StoreContext(app.paths(), env.lock, env.sys, &env.known);
+StoreContext store_of(const CommandInput& input) {
+  return StoreContext(input.app.paths(), input.env.lock, input.env.sys, &input.env.known);
 }
+
+const std::string& text_of(const nlohmann::json& arg) { return arg.get_ref<const std::string&>(); }
+std::string take_text(nlohmann::json& arg) { return std::move(arg.get_ref<std::string&>()); }
 
 // Reads the library without the storage lock: the page calls it at start,
 // before it saves anything.
-Result<ordered_json> cmd_load(shell::AppHandle& app, const CommandEnvironment& env) {
-  return quorvel_load(store_of(app, env));
-}
+Result<ordered_json> cmd_load(CommandInput& input) { return quorvel_load(store_of(input)); }
 
-Result<ordered_json> cmd_copy(shell::AppHandle& app, const shell::CommandCall& call) {
-  Result<std::string> text = string_arg(call.args, "text", call.command);
-  if (!text) return text.failure();
-  if (Status copied = app.clipboard().write_text(*text); !copied) return copied.failure();
+Result<ordered_json> cmd_copy(CommandInput& input) {
+  if (Status copied = input.app.clipboard().write_text(text_of(input.args[0])); !copied) return copied.failure();
   return ordered_json(nullptr);
 }
 
-Result<ordered_json> cmd_print(const shell::CommandCall& call) {
-  if (!call.window) return fail(shell::kNoWindowText);
-  if (Status queued = call.window->print_page(); !queued) return queued.failure();
+Result<ordered_json> cmd_print(CommandInput& input) {
+  if (!input.window) return fail(shell::kNoWindowText);
+  if (Status queued = input.window->print_page(); !queued) return queued.failure();
   return ordered_json(nullptr);
 }
 
-ordered_json cmd_close(shell::AppHandle& app, ExitGuard& guard) {
-  guard.allow();
-  app.request_exit(0);
+Result<ordered_json> cmd_close(CommandInput& input) {
+  input.env.exit.allow();
+  input.app.request_exit(0);
   return ordered_json(nullptr);
 }
 
-void run_synchronous(shell::AppHandle& app, shell::CommandCall& call, const CommandEnvironment& env) {
-  const std::string& name = call.command;
-  answer_guarded(call.reply, name, [&]() -> Result<ordered_json> {
-    if (name == "quorvel_load") return cmd_load(app, env);
-    if (name == "quorvel_copy") return cmd_copy(app, call);
-    if (name == "quorvel_print") return cmd_print(call);
-    return cmd_close(app, env.exit);
-  });
+Result<ordered_json> cmd_library_load(CommandInput& input) { return quorvel_library_load(store_of(input)); }
+
+Result<ordered_json> cmd_library_save(CommandInput& input) {
+  return quorvel_library_save(store_of(input), input.args[0], input.args[1]);
 }
 
-// Inside the task: read the arguments, then run the body to its end.
-void run_asynchronous(shell::AppHandle& app, const std::string& name, const nlohmann::json& args,
-                      shell::Reply reply, const CommandEnvironment& env) {
-  auto with_arg = [&](std::string_view key, auto&& then) -> Result<ordered_json> {
-    Result<nlohmann::json> value = value_arg(args, key, name);
-    if (!value) return value.failure();
-    return then(*value);
+Result<ordered_json> cmd_library_retry(CommandInput& input) { return quorvel_library_retry(store_of(input)); }
+
+Result<ordered_json> cmd_save_prefs(CommandInput& input) { return quorvel_save_prefs(store_of(input), input.args[0]); }
+
+Result<ordered_json> cmd_clear(CommandInput& input) { return quorvel_clear(store_of(input)); }
+
+// The dialog commands answer from the dialog's end.
+void choose_folder(CommandInput& input, shell::Reply reply) {
+  cmd_choose_folder(input.app, std::move(reply), input.env.sys);
+}
+
+void open_file(CommandInput& input, shell::Reply reply) { cmd_open_file(input.app, std::move(reply)); }
+
+void save_as(CommandInput& input, shell::Reply reply) {
+  cmd_save_as(input.app, std::move(reply), take_text(input.args[0]), take_text(input.args[1]), input.env.sys);
+}
+
+constexpr auto kMain = CommandThread::main;
+constexpr auto kTask = CommandThread::task;
+constexpr auto kText = ArgumentKind::text;
+constexpr auto kAny = ArgumentKind::any;
+
+// The storage commands take the storage lock inside their bodies.
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {"quorvel_load", kMain, {}, answered<cmd_load>},
+      {"quorvel_copy", kMain, {{"text", kText}}, answered<cmd_copy>},
+      {"quorvel_print", kMain, {}, answered<cmd_print>},
+      {"quorvel_close", kMain, {}, answered<cmd_close>},
+      {"quorvel_library_load", kTask, {}, answered<cmd_library_load>},
+      {"quorvel_library_save", kTask, {{"doc", kAny}, {"prefs", kAny}}, answered<cmd_library_save>},
+      {"quorvel_library_retry", kTask, {}, answered<cmd_library_retry>},
+      {"quorvel_save_prefs", kTask, {{"prefs", kAny}}, answered<cmd_save_prefs>},
+      {"quorvel_clear", kTask, {}, answered<cmd_clear>},
+      {"quorvel_choose_folder", kTask, {}, choose_folder},
+      {"quorvel_open_file", kTask, {}, open_file},
+      {"quorvel_save_as", kTask, {{"name", kText}, {"content", kText}}, save_as},
   };
-  if (name == "quorvel_choose_folder") return cmd_choose_folder(app, std::move(reply), env.sys);
-  if (name == "quorvel_open_file") return cmd_open_file(app, std::move(reply));
-  if (name == "quorvel_save_as") {
-    Result<std::string> file_name = string_arg(args, "name", name);
-    if (!file_name) return (void)reply.reject(file_name.error());
-    Result<std::string> content = string_arg(args, "content", name);
-    if (!content) return (void)reply.reject(content.error());
-    return cmd_save_as(app, std::move(reply), std::move(*file_name), std::move(*content), env.sys);
+  return table;
+}
+
+const Command* find_command(std::string_view name) {
+  const std::vector<Command>& table = commands();
+  auto found = std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
+  return found == table.end() ? nullptr : &*found;
+}
+
+// Reads the declared arguments in order; the first that is missing or of the
+// wrong type fails the call before the body runs.
+Result<std::vector<nlohmann::json>> read_args(const Command& command, const nlohmann::json& args) {
+  std::vector<nlohmann::json> values;
+  values.reserve(command.args.size());
+  for (const CommandArgument& arg : command.args) {
+    if (arg.kind == ArgumentKind::text) {
+      Result<std::string> text = string_arg(args, arg.key, command.name);
+      if (!text) return text.failure();
+      values.emplace_back(std::move(*text));
+    } else {
+      Result<nlohmann::json> value = value_arg(args, arg.key, command.name);
+      if (!value) return value.failure();
+      values.push_back(std::move(*value));
+    }
   }
-  StoreContext store = store_of(app, env);
-  answer_guarded(reply, name, [&]() -> Result<ordered_json> {
-    if (name == "quorvel_library_load") return quorvel_library_load(store);
-    if (name == "quorvel_library_retry") return quorvel_library_retry(store);
-    if (name == "quorvel_clear") return quorvel_clear(store);
-    if (name == "quorvel_save_prefs")
-      return with_arg("prefs", [&](const nlohmann::json& prefs) { return quorvel_save_prefs(store, prefs); });
-    // quorvel_library_save
-    Result<nlohmann::json> doc = value_arg(args, "doc", name);
-    if (!doc) return doc.failure();
-    return with_arg("prefs",
-                    [&](const nlohmann::json& prefs) { return quorvel_library_save(store, *doc, prefs); });
-  });
+  return values;
+}
+
+void run(const Command& command, shell::AppHandle& app, const nlohmann::json& args, shell::Window* window,
+         shell::Reply reply, const CommandEnvironment& env) {
+  Result<std::vector<nlohmann::json>> values = read_args(command, args);
+  if (!values) return (void)reply.reject(values.error());
+  CommandInput input{app, env, command.name, std::move(*values), window};
+  command.body(input, std::move(reply));
 }
 
 }  // namespace
 
+std::span<const Command> command_table() { return commands(); }
+
 bool dispatch_command(shell::AppHandle& app, shell::CommandCall& call, CommandEnvironment env) {
-  if (listed(kSynchronousCommands, call.command)) {
-    run_synchronous(app, call, env);
+  const Command* command = find_command(call.command);
+  if (!command) return false;
+  if (command->thread == CommandThread::main) {
+    run(*command, app, call.args, call.window, call.reply, env);
     return true;
   }
-  if (!listed(kAsynchronousCommands, call.command)) return false;
   // The window pointer is only good during this call; tasks never see it.
-  app.tasks().spawn([&app, name = call.command, args = std::move(call.args),
-                     reply = std::move(call.reply), env]() mutable {
+  app.tasks().spawn([&app, command, args = std::move(call.args), reply = std::move(call.reply), env]() mutable {
     try {
-      run_asynchronous(app, name, args, reply, env);
+      run(*command, app, args, nullptr, reply, env);
     } catch (const std::exception& e) {
-      reply.reject(abnormal_end_text(name, e.what()));
+      reply.reject(abnormal_end_text(command->name, e.what()));
       throw;  // and the runner reports it
     }
   });

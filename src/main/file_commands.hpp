@@ -1,6 +1,6 @@
 #pragma once
 
-// The three commands that show a native file dialog: choose the library
+// The commands that show a native file dialog: choose the library
 // folder, import a text file, save an exported text. Each dialog waits on
 // the task runner's blocking pool; the rest runs on a worker thread. None
 // takes the storage lock.

@@ -5,7 +5,7 @@ import { CONFIG_SCHEMA_VERSION } from './version.js';
 // the two profiles; the native validator reads the same file when it is built.
 import PROFILE_DATA from './profiles.json' with { type: 'json' };
 
-function deepFreeze(value) {
+export function deepFreeze(value) {
   if (value && typeof value === 'object') {
     for (const key of Object.keys(value)) deepFreeze(value[key]);
     Object.freeze(value);

@@ -3,6 +3,7 @@
 // shows as it stands, and never repairs the document.
 
 import { MODES, ruleSettingAllowed } from '../engine/config.js';
+import { REVIEW_SETTINGS, REVIEW_SETTING_KEYS, THRESHOLD_RANGES, settingValueValid } from './review-settings.js';
 
 const own = Object.prototype.hasOwnProperty;
 
@@ -92,18 +93,11 @@ const orderThresholds = ({ yellowWords, redWords, yellowGrade, redGrade }) => (
   { yellowWords, redWords, yellowGrade, redGrade });
 export const PROFILE_PRESETS = { clear: orderThresholds(MODES.clear), essay: orderThresholds(MODES.essay) };
 
-const REVIEW_SETTING_KEYS = new Set([
-  'activeProfile', 'profiles', 'spelling', 'grammar', 'proofreadingDialect', 'includeQuotes',
-]);
-const DIALECTS = new Set(['american', 'british', 'australian', 'canadian', 'indian']);
-const THRESHOLD_RANGES = {
-  targetGrade: [1, 35],
-  yellowWords: [5, 100],
-  redWords: [8, 150],
-  yellowGrade: [1, 30],
-  redGrade: [2, 35],
-  minGradeWords: [5, 100],
-};
+const REVIEW_KEYS = new Set(REVIEW_SETTING_KEYS);
+// Texts are judged before switches, the profiles last.
+const TEXT_SETTINGS = REVIEW_SETTINGS.filter((entry) => entry.kind === 'profile' || entry.kind === 'choice');
+const FLAG_SETTINGS = REVIEW_SETTINGS.filter((entry) => entry.kind === 'flag');
+const PROFILES_KEYS = REVIEW_SETTINGS.filter((entry) => entry.kind === 'profiles').map((entry) => entry.key);
 
 function validateProfile(key, profile) {
   if (key !== 'clear' && key !== 'essay') fail(`Unsupported article profile: ${key}.`);
@@ -136,23 +130,21 @@ function validateProfile(key, profile) {
 export function edValidateReviewSettings(settings) {
   edObject(settings, 'Article review settings must be an object.');
   for (const key of Object.keys(settings)) {
-    if (!REVIEW_SETTING_KEYS.has(key)) fail(`Unsupported article review setting: ${key}.`);
+    if (!REVIEW_KEYS.has(key)) fail(`Unsupported article review setting: ${key}.`);
   }
-  if (present(settings, 'activeProfile')
-    && settings.activeProfile !== 'clear' && settings.activeProfile !== 'essay') {
-    fail('Invalid active article profile.');
+  for (const entry of TEXT_SETTINGS) {
+    if (present(settings, entry.key) && !settingValueValid(entry, settings[entry.key])) fail(entry.refusal);
   }
-  if (present(settings, 'proofreadingDialect') && !DIALECTS.has(settings.proofreadingDialect)) {
-    fail('Invalid article proofreading dialect.');
-  }
-  for (const key of ['spelling', 'grammar', 'includeQuotes']) {
-    if (present(settings, key) && typeof settings[key] !== 'boolean') {
-      fail(`Invalid article ${key} setting.`);
+  for (const entry of FLAG_SETTINGS) {
+    if (present(settings, entry.key) && !settingValueValid(entry, settings[entry.key])) {
+      fail(`Invalid article ${entry.key} setting.`);
     }
   }
-  if (!present(settings, 'profiles')) return true;
-  const profiles = edObject(settings.profiles, 'Article profiles must be an object.');
-  for (const key of Object.keys(profiles)) validateProfile(key, profiles[key]);
+  for (const key of PROFILES_KEYS) {
+    if (!present(settings, key)) continue;
+    const profiles = edObject(settings[key], 'Article profiles must be an object.');
+    for (const profileKey of Object.keys(profiles)) validateProfile(profileKey, profiles[profileKey]);
+  }
   return true;
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "main/tests/fake_app.hpp"
@@ -19,9 +23,36 @@ using testing::read_bytes;
 using testing::write_bytes;
 using json = nlohmann::json;
 
-TEST(DispatchTable, TakesExactlyTheTwelveNames) {
+// The command names the page's adapter calls, read from its source.
+std::set<std::string> adapter_command_names() {
+  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/frontend/src/shell/adapter.js");
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Every quoted text that starts with "quorvel_" and holds only lower-case
+  // letters and underscores.
+  std::set<std::string> names;
+  for (std::size_t at = source.find("quorvel_"); at != std::string::npos; at = source.find("quorvel_", at + 1)) {
+    std::size_t end = at;
+    while (end < source.size() && ((source[end] >= 'a' && source[end] <= 'z') || source[end] == '_')) ++end;
+    const char quote = at > 0 ? source[at - 1] : '\0';
+    if ((quote == '\'' || quote == '"' || quote == '`') && end < source.size() && source[end] == quote) {
+      names.insert(source.substr(at, end - at));
+    }
+  }
+  return names;
+}
+
+TEST(DispatchTable, HoldsExactlyTheAdaptersNamesOnce) {
+  const std::set<std::string> adapter = adapter_command_names();
+  ASSERT_FALSE(adapter.empty()) << "no command names read from the adapter";
+  std::set<std::string> table;
+  for (const Command& command : command_table()) {
+    EXPECT_TRUE(table.insert(std::string(command.name)).second) << "listed twice: " << command.name;
+  }
+  EXPECT_EQ(table, adapter);
+}
+
+TEST(DispatchTable, TakesExactlyItsOwnNames) {
   FakeApp app;
-  EXPECT_EQ(kSynchronousCommands.size() + kAsynchronousCommands.size(), 12u);
   for (const char* name : {"Quorvel_load", "QUORVEL_CLOSE", "quorvel_loa", "quorvel_load ", " quorvel_copy",
                            "quorvel_library", "quorvel_clear_all", "quorvel_save", "", "plugin:quorvel_load"}) {
     EXPECT_FALSE(app.call(name, {{"text", "x"}})) << name;

@@ -4,28 +4,22 @@
 
 import { RULE_ENTRIES, legacyOverrideAllowed, ruleSettingAllowed } from '../../engine/config.js';
 import { PROFILE_PRESETS, isArticleId } from '../../writer/editorial-records.js';
+import {
+  REVIEW_SETTINGS, REVIEW_SETTING_KEYS, THRESHOLD_RANGES, reviewDefaults, settingChoices, settingValueValid,
+} from '../../writer/review-settings.js';
 import { safeCopy, isPlainRecord, ownValue } from './safe-copy.js';
 
-export const reviewSettingKeys = Object.freeze([
-  'activeProfile', 'profiles', 'spelling', 'grammar', 'proofreadingDialect', 'includeQuotes',
-]);
+export const reviewSettingKeys = REVIEW_SETTING_KEYS;
 // The default profile.
 export const SINGLE_MODE = 'clear';
-export const DIALECTS = Object.freeze(['american', 'british', 'australian', 'canadian', 'indian']);
+export const DIALECTS = settingChoices('proofreadingDialect');
 // The rules with an on, normal and strict switch, then the rest (hedge), as
 // Settings lists them; stored rule maps keep this order.
 export const KNOWN_RULES = Object.freeze(RULE_ENTRIES.filter((rule) => rule.settings === 'switch').map((rule) => rule.id));
 export const RULE_KEYS = Object.freeze([
   ...KNOWN_RULES, ...RULE_ENTRIES.filter((rule) => rule.settings !== 'switch').map((rule) => rule.id),
 ]);
-export const PROFILE_RANGES = Object.freeze({
-  targetGrade: Object.freeze([1, 35]),
-  yellowWords: Object.freeze([5, 100]),
-  redWords: Object.freeze([8, 150]),
-  yellowGrade: Object.freeze([1, 30]),
-  redGrade: Object.freeze([2, 35]),
-  minGradeWords: Object.freeze([5, 100]),
-});
+export const PROFILE_RANGES = THRESHOLD_RANGES;
 export const MAX_POSITIONS = 1000;
 const POSITION_CAP = 100000000;
 const POSITION_NUMBERS = ['start', 'end', 'scroll', 'page', 'anchor', 'reviewFrom'];
@@ -47,12 +41,7 @@ export function defaultPrefs() {
     autosave: true,
     exportHeadline: true,
     workspace: emptyWorkspace(),
-    activeProfile: SINGLE_MODE,
-    profiles: {},
-    proofreadingDialect: 'american',
-    spelling: true,
-    grammar: true,
-    includeQuotes: false,
+    ...reviewDefaults(),
   };
 }
 
@@ -62,7 +51,8 @@ const oneOf = (...allowed) => (v) => allowed.includes(v);
 const isBoolean = (v) => typeof v === 'boolean';
 
 // Plain keys and their rules; activeProfile, profiles and workspace have
-// rules of their own below.
+// rules of their own below. The review switches and choices come from their
+// data entries.
 const PLAIN_RULES = {
   theme: oneOf('system', 'light', 'dark'),
   fontSize: (v) => within(v, 13, 24),
@@ -73,10 +63,8 @@ const PLAIN_RULES = {
   privateSession: isBoolean,
   autosave: isBoolean,
   exportHeadline: isBoolean,
-  proofreadingDialect: oneOf(...DIALECTS),
-  spelling: isBoolean,
-  grammar: isBoolean,
-  includeQuotes: isBoolean,
+  ...Object.fromEntries(REVIEW_SETTINGS.filter((entry) => entry.kind === 'flag' || entry.kind === 'choice')
+    .map((entry) => [entry.key, (v) => settingValueValid(entry, v)])),
 };
 
 function sanitizeRules(rules) {

@@ -5,6 +5,7 @@
 import { MODES } from '../../engine/config.js';
 import { normalizeMode, RULE_KEYS } from './preferences.js';
 import { isPlainRecord } from './safe-copy.js';
+import { reviewDefaults } from '../../writer/review-settings.js';
 
 const copy = (value) => JSON.parse(JSON.stringify(value));
 
@@ -21,14 +22,7 @@ export function activeProfileConfig(prefs) {
 
 // Review defaults for an article: its own profile, checks on, American.
 function articleDefaults(article) {
-  return {
-    activeProfile: normalizeMode(article.modeId),
-    profiles: {},
-    spelling: true,
-    grammar: true,
-    proofreadingDialect: 'american',
-    includeQuotes: false,
-  };
+  return { ...reviewDefaults(), activeProfile: normalizeMode(article.modeId) };
 }
 
 // `fromPrefs`: start-up gives an article without settings the ones the
