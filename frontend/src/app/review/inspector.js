@@ -268,6 +268,37 @@ export function setCategoryFilter(category) {
   rerender();
 }
 
+// Where the writer is in the note view: the note, the focused element (by
+// its path of child positions under the note area) and the open
+// disclosures. A render of the same revision puts them back (`returnToPlace`),
+// since it comes without any action of the writer.
+export function notePlace() {
+  const note = inspector.activeNote;
+  if (!note || !note.ruleId) return null;
+  const area = byId("issues");
+  const path = [];
+  for (let node = document.activeElement; node && node !== area && area.contains(node); node = node.parentElement) {
+    path.unshift([...node.parentElement.children].indexOf(node));
+  }
+  const open = [...area.querySelectorAll('details')].map((details) => details.open);
+  return { ruleId: note.ruleId, from: note.from, to: note.to, path, open };
+}
+
+// Only while the note shown is the same (same rule, same range): the note
+// view of another note has other controls in those places.
+export function returnToPlace(place) {
+  const note = inspector.activeNote;
+  if (!place || !note || note.ruleId !== place.ruleId || note.from !== place.from || note.to !== place.to) return;
+  const area = byId("issues");
+  area.querySelectorAll('details').forEach((details, i) => {
+    if (place.open[i]) details.open = true;
+  });
+  if (!place.path.length) return;
+  let target = area;
+  for (const i of place.path) target = target && target.children[i];
+  if (target && !target.disabled && target !== document.activeElement) target.focus({ preventScroll: true });
+}
+
 // Where the focus is, for a failed review to put it back.
 export function focusWithin() {
   const active = document.activeElement;
