@@ -226,6 +226,23 @@ test('the checked render keeps the writer’s place in the note: focus, open con
   }
 });
 
+test('a focused row of the findings list follows its note when the checked render moves it', async () => {
+  const page = await env.context.newPage();
+  await engineShown(page, heldChecker, PLACE_ARTICLE, [twoSentenceSplits]);
+  const before = await page.evaluate(() => {
+    document.getElementById('allNotes').click();
+    const row = document.getElementById('finding-1');
+    row.focus();
+    return row.textContent;
+  });
+  // The check's note takes the first sentence's place, so the second's row moves up.
+  await page.evaluate(answerCheck, true);
+  await page.waitForFunction(() => document.getElementById('proofreadingStatus').textContent === 'Spelling and grammar checked offline.');
+  const after = await page.evaluate(() => [document.activeElement.id, document.activeElement.textContent]);
+  assert.deepEqual(after, ['finding-0', before]);
+  await page.close();
+});
+
 test('one screen-reader summary per revision, once its check has answered', async () => {
   const page = await env.context.newPage();
   await page.clock.install();

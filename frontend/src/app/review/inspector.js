@@ -270,25 +270,33 @@ export function setCategoryFilter(category) {
 
 // Where the writer is in the note view: the note, the focused element (by
 // its path of child positions under the note area) and the open
-// disclosures. A render of the same revision puts them back (`returnToPlace`),
-// since it comes without any action of the writer.
+// disclosures; or the note of the focused row of the findings list. A render
+// of the same revision puts them back (`returnToPlace`), since it comes
+// without any action of the writer.
+const sameNote = (a, b) => !!a && !!b && !!a.ruleId && a.ruleId === b.ruleId && a.from === b.from && a.to === b.to;
+
 export function notePlace() {
-  const note = inspector.activeNote;
-  if (!note || !note.ruleId) return null;
   const area = byId("issues");
+  const active = document.activeElement;
+  const row = active && /^finding-\d+$/.test(active.id) ? currentNotes()[Number(active.id.slice('finding-'.length))] : null;
   const path = [];
-  for (let node = document.activeElement; node && node !== area && area.contains(node); node = node.parentElement) {
+  for (let node = active; node && node !== area && area.contains(node); node = node.parentElement) {
     path.unshift([...node.parentElement.children].indexOf(node));
   }
   const open = [...area.querySelectorAll('details')].map((details) => details.open);
-  return { ruleId: note.ruleId, from: note.from, to: note.to, path, open };
+  return { note: inspector.activeNote, path, open, row };
 }
 
-// Only while the note shown is the same (same rule, same range): the note
-// view of another note has other controls in those places.
+// Only while the note is the same (same rule, same range): the note view of
+// another note has other controls in those places.
 export function returnToPlace(place) {
-  const note = inspector.activeNote;
-  if (!place || !note || note.ruleId !== place.ruleId || note.from !== place.from || note.to !== place.to) return;
+  if (!place) return;
+  if (place.row) {
+    const index = currentNotes().findIndex((note) => sameNote(note, place.row));
+    const row = index === -1 ? null : document.getElementById(`finding-${index}`);
+    if (row) row.focus({ preventScroll: true });
+  }
+  if (!sameNote(inspector.activeNote, place.note)) return;
   const area = byId("issues");
   area.querySelectorAll('details').forEach((details, i) => {
     if (place.open[i]) details.open = true;
