@@ -101,10 +101,12 @@ export async function settledKiB(read, limitMs = 30000) {
 // In the page (the built page or the window's): the clock of one keystroke.
 // It records when the key went down, when the 150 ms analysis timer fired
 // (the first timer of that length set after the key is wrapped to note it),
-// when the engine's notes first rendered (the note area no longer busy) and
-// when the notes were complete: with spelling or grammar on, once the status
-// says the check answered; each followed by the first frame painted after
-// it.
+// when the analysis worker's reply came in and when the page was done
+// handling it (a listener of the worker's added after the page's own, found
+// by the first analysis request posted), when the engine's notes first
+// rendered (the note area no longer busy) and when the notes were complete:
+// with spelling or grammar on, once the status says the check answered;
+// each followed by the first frame painted after it.
 // `window.__keystroke.arm(checks)` arms it for the next key and
 // `window.__keystroke.pending` answers the figures; a check that could not
 // run answers its status.
@@ -121,6 +123,21 @@ export function installKeystrokeClock() {
       if (run.debounce === null) run.debounce = performance.now();
       callback(...rest);
     }, delay);
+  };
+  // The analysis worker's requests carry the revision of the reply the page holds.
+  const watched = new WeakSet();
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function postMessage(message, ...rest) {
+    if (message && 'replyBase' in message && !watched.has(this)) {
+      watched.add(this);
+      this.addEventListener('message', (event) => {
+        const run = clock.armed;
+        if (!run || run.debounce === null || run.reply !== null) return;
+        run.reply = event.timeStamp;
+        run.handled = performance.now();
+      });
+    }
+    return post.call(this, message, ...rest);
   };
   const painted = (take) => requestAnimationFrame(() => plainSetTimeout(() => take(performance.now()), 0));
   addEventListener('keydown', () => {
@@ -150,6 +167,10 @@ export function installKeystrokeClock() {
           total: t - run.down,
           afterDebounce: t - run.debounce,
           engineAfterDebounce: run.enginePainted === null ? null : run.enginePainted - run.debounce,
+          // The engine's notes first: the worker (pass and transfer), the
+          // page's handling of its reply (the render) and the wait for the paint.
+          engineSplit: run.reply === null || run.enginePainted === null ? null
+            : { worker: run.reply - run.debounce, render: run.handled - run.reply, paint: run.enginePainted - run.handled },
         });
       });
     }
@@ -158,7 +179,7 @@ export function installKeystrokeClock() {
   new MutationObserver(look).observe(issues, { attributes: true, attributeFilter: ['aria-busy'] });
   clock.arm = (checks) => {
     clock.pending = new Promise((resolve) => {
-      clock.armed = { checks, down: null, debounce: null, engineRendered: null, enginePainted: null, finished: false, resolve };
+      clock.armed = { checks, down: null, debounce: null, reply: null, handled: null, engineRendered: null, enginePainted: null, finished: false, resolve };
     });
     return true;
   };

@@ -9,6 +9,7 @@ import { CHECKER_MODULE_FILE } from '../../frontend/src/proofreader/checker-modu
 import { appHarnessServer } from './lib/app-harness.js';
 import { builtFrontend } from './lib/page-server.js';
 import { useBrowser } from './lib/use-browser.js';
+import { PLACE_TEXT, answerCheck, heldChecker, twoSentenceSplits } from '../lib/review-stand-ins.js';
 
 const env = useBrowser({ server: appHarnessServer });
 
@@ -98,14 +99,6 @@ function checkerWorker(mode) {
   };
 }
 
-// A checker held by the test: `window.__answer(notes)` answers the last check.
-// (Set once the page runs: its own client takes the name as it starts.)
-function heldChecker() {
-  window.QuorvelProofreader = {
-    check: () => new Promise((resolve) => { window.__answer = resolve; }),
-    reset() {},
-  };
-}
 
 const FAILED = 'Offline spelling and grammar could not run. Edit the article to retry, or turn these checks off in Settings.';
 const ENGINE_ARTICLE = {
@@ -129,10 +122,11 @@ const reviewShown = (page) => page.evaluate(() => ({
 // Loads the article into a page in the Review view with both checks on and
 // starts its pass; answers once the engine's result is on screen.
 // `checker`: put in place of the page's proofreader client first.
-async function engineShown(page, checker) {
+async function engineShown(page, checker, record = ENGINE_ARTICLE, standIns = []) {
   await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
   if (checker) await page.evaluate(checker);
+  for (const standIn of standIns) await page.evaluate(standIn);
   const rev = await page.evaluate((record) => {
     const q = window.__quorvel;
     Object.assign(q.page.prefs, { spelling: true, grammar: true });
@@ -140,7 +134,7 @@ async function engineShown(page, checker) {
     q.loadIntoEditor(record);
     q.runAnalysis();
     return q.analysis.currentRev;
-  }, ENGINE_ARTICLE);
+  }, record);
   await page.waitForFunction((r) => window.__quorvel.analysis.lastAnalysis?.textRevision === r, rev);
   return rev;
 }
@@ -216,5 +210,99 @@ test('the checked notes join in a second render; a button of the first acts no m
   // The second render's own button keeps the note.
   await page.click('#dismissNote');
   assert.equal(await page.evaluate(() => window.__quorvel.page.state.editorial.keeps.length), 1);
+  await page.close();
+});
+
+const PLACE_ARTICLE = { ...ENGINE_ARTICLE, id: 'article-place', body: PLACE_TEXT };
+
+test('the checked render keeps the writer’s place in the note: focus, open context, the same note', async () => {
+  // [what, reviewer, the element the writer is on, the context opened first,
+  //  the checked answer replaces the note]
+  const cases = [
+    ['the suggestion select', 'clarity', '#correctionChoice', false, false],
+    ['the break select', 'structure', '#paragraphBreakChoice', false, false],
+    ['the opened context and its text', 'clarity', '#issues details pre', true, false],
+    ['Show passage', 'clarity', '#issues .note-actions button:not([id])', false, false],
+    ['the suggestion select of a note the check replaced', 'clarity', '#correctionChoice', false, true],
+  ];
+  for (const [what, reviewer, selector, open, replace] of cases) {
+    const page = await env.context.newPage();
+    await engineShown(page, heldChecker, PLACE_ARTICLE, [twoSentenceSplits]);
+    const before = await page.evaluate(([reviewer, selector, open]) => {
+      const select = document.getElementById('reviewerSel');
+      select.value = reviewer;
+      select.dispatchEvent(new Event('change'));
+      if (open) document.querySelector('#issues details').open = true;
+      const target = document.querySelector(selector);
+      target.focus();
+      window.__focused = target;
+      const note = window.__quorvel.inspector.activeNote;
+      return { focused: document.activeElement === target, note: [note.ruleId, note.from, note.to] };
+    }, [reviewer, selector, open]);
+    assert.ok(before.focused, what);
+    await page.evaluate(answerCheck, replace);
+    await page.waitForFunction(() => document.getElementById('proofreadingStatus').textContent === 'Spelling and grammar checked offline.');
+    const after = await page.evaluate(() => {
+      const active = document.activeElement;
+      const note = window.__quorvel.inspector.activeNote;
+      return {
+        rendered: !window.__focused.isConnected,
+        sameKind: active.tagName === window.__focused.tagName && active.textContent === window.__focused.textContent,
+        inNote: document.getElementById('issues').contains(active),
+        open: [...document.querySelectorAll('#issues details')].map((d) => d.open),
+        note: [note.ruleId, note.from, note.to],
+      };
+    });
+    assert.equal(after.rendered, true, `${what}: the note view was built again`);
+    if (replace) {
+      // Another note shown: focus and disclosures go as any render leaves them.
+      assert.notDeepEqual(after.note, before.note, what);
+      assert.deepEqual([after.inNote, after.open], [false, [false]], what);
+    } else {
+      assert.deepEqual(after.note, before.note, what);
+      assert.deepEqual([after.sameKind, after.inNote], [true, true], what);
+      assert.deepEqual(after.open, [open], what);
+    }
+    await page.close();
+  }
+});
+
+test('a focused row of the findings list follows its note when the checked render moves it', async () => {
+  const page = await env.context.newPage();
+  await engineShown(page, heldChecker, PLACE_ARTICLE, [twoSentenceSplits]);
+  const before = await page.evaluate(() => {
+    document.getElementById('allNotes').click();
+    const row = document.getElementById('finding-1');
+    row.focus();
+    return row.textContent;
+  });
+  // The check's note takes the first sentence's place, so the second's row moves up.
+  await page.evaluate(answerCheck, true);
+  await page.waitForFunction(() => document.getElementById('proofreadingStatus').textContent === 'Spelling and grammar checked offline.');
+  const after = await page.evaluate(() => [document.activeElement.id, document.activeElement.textContent]);
+  assert.deepEqual(after, ['finding-0', before]);
+  await page.close();
+});
+
+test('one screen-reader summary per revision, once its check has answered', async () => {
+  const page = await env.context.newPage();
+  await page.clock.install();
+  await engineShown(page, heldChecker, PLACE_ARTICLE);
+  await page.evaluate(() => {
+    const select = document.getElementById('reviewerSel');
+    select.value = 'proofread';
+    select.dispatchEvent(new Event('change'));
+    window.__said = [];
+    new MutationObserver(() => window.__said.push(document.getElementById('srStatus').textContent))
+      .observe(document.getElementById('srStatus'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.clock.runFor(2000);
+  assert.deepEqual(await page.evaluate(() => window.__said), [], 'nothing while the check runs');
+  await page.evaluate(answerCheck, false);
+  await page.waitForFunction(() => document.getElementById('proofreadingStatus').textContent === 'Spelling and grammar checked offline.');
+  await page.clock.runFor(2000);
+  const said = await page.evaluate(() => window.__said);
+  assert.equal(said.length, 1, said.join(' | '));
+  assert.match(said[0], /, 1 issues, \d+ prose words\.$/);
   await page.close();
 });

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
 import { CHECKER_MODULE_FILE } from '../../frontend/src/proofreader/checker-module.js';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
+import { PLACE_TEXT, answerCheck, heldChecker, twoSentenceSplits } from '../lib/review-stand-ins.js';
 import { onlyArticle } from './lib/stored-articles.js';
 import { pageActions } from './lib/page-actions.js';
 import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
@@ -29,7 +30,7 @@ before(async () => {
 after(() => stopAndRemove(host));
 
 const page = pageActions(() => host);
-const { pageHas, editorShows, focusWindow } = page;
+const { pageHas, editorShows, fillEditor, focusWindow } = page;
 // Each key goes to the window focused just before it.
 const xdotool = async (...args) => {
   await focusWindow();
@@ -253,4 +254,38 @@ test('a 200,000-word article gets its notes, and words typed at its end are chec
   const again = await proofreadNotes();
   assert.ok(count(again) > count(first), `${first.count} then ${again.count}`);
   console.log(`checks after typing at 200,000 words: ${await host.evaluate('return window.checkTimes.join(", ");')} ms`);
+});
+
+test('focus on the note’s suggestion or break choice stays there when the checked notes come in', async () => {
+  // [what, reviewer, the focused choice, what the Tab key reaches after it]
+  const cases = [
+    ['the suggestion select', 'clarity', 'correctionChoice', "document.activeElement.id === 'applyNote'"],
+    ['the break select', 'structure', 'paragraphBreakChoice', "document.activeElement.tagName === 'SUMMARY'"],
+  ];
+  await host.evaluate(`window.__realChecker = window.QuorvelProofreader;
+    (${twoSentenceSplits})();
+    (${heldChecker})();
+    document.getElementById('viewReview').click();
+    return true;`);
+  for (const [what, reviewer, id, afterTab] of cases) {
+    await host.evaluate(`const reviewer = document.getElementById('reviewerSel');
+      reviewer.value = ${JSON.stringify(reviewer)};
+      reviewer.dispatchEvent(new Event('change', { bubbles: true }));
+      return true;`);
+    // A new revision each time, the text put in as one input.
+    await fillEditor(`${PLACE_TEXT}${what}`);
+    await pageHas(`document.getElementById('proofreadingStatus').textContent === 'Checking spelling and grammar offline…'
+      && document.getElementById(${JSON.stringify(id)}) !== null`, `${what}: the engine's notes while the check runs`);
+    await focusWindow();
+    assert.equal(await host.evaluate(`window.__choice = document.getElementById(${JSON.stringify(id)});
+      window.__choice.focus();
+      return document.activeElement === window.__choice;`), true, what);
+    await host.evaluate(`(${answerCheck})(false); return true;`);
+    await pageHas(`document.getElementById('proofreadingStatus').textContent === ${JSON.stringify(CHECKED)}`, `${what}: the checked render`);
+    assert.deepEqual(await host.evaluate(`return [!window.__choice.isConnected, document.activeElement.id];`), [true, id], what);
+    // The real keyboard goes on from there.
+    await xdotool('key', 'Tab');
+    await pageHas(afterTab, `${what}: Tab from the choice`);
+  }
+  await host.evaluate('window.QuorvelProofreader = window.__realChecker; return true;');
 });

@@ -9,13 +9,13 @@ import { byId, setText } from '../dom.js';
 import { page } from '../page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
-import { disableNoteControls, focusWithin, refreshCoverage, renderIssues, showReviewUnavailable } from './inspector.js';
+import { disableNoteControls, focusWithin, notePlace, refreshCoverage, renderIssues, returnToPlace, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
 import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
 import { mergeProofreading } from './proofreading-merge.js';
 import { prepareNotes } from './dismissals.js';
 import { clearOutline, outlineBusy, renderOutline } from './outline.js';
-import { clearScore, renderScore, scheduleAnnouncement } from './score.js';
+import { cancelAnnouncement, clearScore, renderScore, scheduleAnnouncement } from './score.js';
 
 export const ANALYSIS_DELAY_MS = 150;
 export const WORKER_SILENCE_MS = 2000;
@@ -230,6 +230,12 @@ function withProofreading(result, notes) {
   return merged;
 }
 
+// The revision whose check is still running, -1 when none.
+let checkingRev = -1;
+function checkSettled(rev) {
+  if (checkingRev === rev) checkingRev = -1;
+}
+
 export function receiveAnalysis(result) {
   const rev = result.textRevision;
   if (!live(rev)) return;
@@ -241,6 +247,7 @@ export function receiveAnalysis(result) {
   }
   if (analysis.proofreadingRequestRev === rev) return;
   analysis.proofreadingRequestRev = rev;
+  checkingRev = rev;
   const label = checkLabel(page.prefs);
   setProofreadingStatus(`Checking ${label.toLowerCase()} offline…`);
   // Asked before the render, so the check runs meanwhile; its answer comes
@@ -249,16 +256,19 @@ export function receiveAnalysis(result) {
     .then((notes) => {
       if (!live(rev)) return;
       const merged = withProofreading(result, notes);
+      checkSettled(rev);
       setProofreadingStatus(`${label} checked offline.`);
       renderAnalysis(merged);
     })
     .catch((error) => {
       if (!live(rev)) return;
       reportError('review: spelling and grammar', error);
+      checkSettled(rev);
       // The engine's notes, grade and outline stay; only proofreading is absent.
       settleProofreadingStatus(rev, proofreaderMissing() ? UNAVAILABLE : CHECK_FAILED);
       // A merged render that threw part-way: the engine's result again.
       if (analysis.lastAnalysis !== result) renderAnalysis(result);
+      else scheduleAnnouncement();
     })
     .catch((error) => {
       reportError('review: rendering the engine\'s notes after the check', error);
@@ -269,15 +279,23 @@ export function receiveAnalysis(result) {
 
 export function renderAnalysis(result) {
   if (!live(result.textRevision)) return;
+  // A second render of the shown revision (the checked one) comes unasked:
+  // the writer keeps their place in the note view.
+  const shown = analysis.lastAnalysis;
+  const place = shown && shown.textRevision === result.textRevision ? notePlace() : null;
   byId("allNotes").disabled = false;
   analysis.lastAnalysis = result;
   prepareNotes(result);
   renderOutline(result);
   renderScore(result);
   renderIssues(result);
+  returnToPlace(place);
   renderBackdrop(inspector.activeNote);
   if (page.dirty) persistence.scheduleSave();
-  scheduleAnnouncement();
+  // One summary per revision, with the checked notes counted: none while
+  // its check still runs.
+  if (checkingRev === result.textRevision) cancelAnnouncement();
+  else scheduleAnnouncement();
 }
 
 export function failAnalysis(rev) {

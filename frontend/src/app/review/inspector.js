@@ -268,6 +268,45 @@ export function setCategoryFilter(category) {
   rerender();
 }
 
+// Where the writer is in the note view: the note, the focused element (by
+// its path of child positions under the note area) and the open
+// disclosures; or the note of the focused row of the findings list. A render
+// of the same revision puts them back (`returnToPlace`), since it comes
+// without any action of the writer.
+const sameNote = (a, b) => !!a && !!b && !!a.ruleId && a.ruleId === b.ruleId && a.from === b.from && a.to === b.to;
+
+export function notePlace() {
+  const area = byId("issues");
+  const active = document.activeElement;
+  const row = active && /^finding-\d+$/.test(active.id) ? currentNotes()[Number(active.id.slice('finding-'.length))] : null;
+  const path = [];
+  for (let node = active; node && node !== area && area.contains(node); node = node.parentElement) {
+    path.unshift([...node.parentElement.children].indexOf(node));
+  }
+  const open = [...area.querySelectorAll('details')].map((details) => details.open);
+  return { note: inspector.activeNote, path, open, row };
+}
+
+// Only while the note is the same (same rule, same range): the note view of
+// another note has other controls in those places.
+export function returnToPlace(place) {
+  if (!place) return;
+  if (place.row) {
+    const index = currentNotes().findIndex((note) => sameNote(note, place.row));
+    const row = index === -1 ? null : document.getElementById(`finding-${index}`);
+    if (row) row.focus({ preventScroll: true });
+  }
+  if (!sameNote(inspector.activeNote, place.note)) return;
+  const area = byId("issues");
+  area.querySelectorAll('details').forEach((details, i) => {
+    if (place.open[i]) details.open = true;
+  });
+  if (!place.path.length) return;
+  let target = area;
+  for (const i of place.path) target = target && target.children[i];
+  if (target && !target.disabled && target !== document.activeElement) target.focus({ preventScroll: true });
+}
+
 // Where the focus is, for a failed review to put it back.
 export function focusWithin() {
   const active = document.activeElement;

@@ -100,7 +100,7 @@ export function announceStatus() {
   byId("srStatus").textContent = announcementText(result.metrics, currentNotes().length);
 }
 
-function cancelAnnouncement() {
+export function cancelAnnouncement() {
   clearTimeout(score.announceTimer);
   score.announceTimer = null;
 }
