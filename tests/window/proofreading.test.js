@@ -251,7 +251,11 @@ test('a 200,000-word article gets its notes, and words typed at its end are chec
   await pollUntil(() => host.evaluate("return document.querySelector('#editor').value.slice(-30);"), 'the typed words', {
     done: (tail) => tail.endsWith('The end. Teh wrod'), last: (tail) => `: ${JSON.stringify(tail)}`,
   });
-  const again = await proofreadNotes();
+  // The status still says "checked" from before until the typed words' own
+  // check has answered, so wait for their notes to come in.
+  const again = await pollUntil(proofreadNotes, 'notes of the typed words', {
+    done: (notes) => count(notes) > count(first), last: (notes) => `: ${first.count} then ${notes.count}`,
+  });
   assert.ok(count(again) > count(first), `${first.count} then ${again.count}`);
   console.log(`checks after typing at 200,000 words: ${await host.evaluate('return window.checkTimes.join(", ");')} ms`);
 });

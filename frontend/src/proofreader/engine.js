@@ -17,6 +17,9 @@ export const DIALECTS = Object.freeze({ american: 0, british: 1, australian: 2, 
 const AMERICAN = DIALECTS.american;
 
 const SPELLING_KINDS = new Set(['Spelling', 'Typo']);
+// How much text one checker call reads at most when pieces are read together.
+const RUN_CHARS = 8000;
+
 export const CORRECTNESS = new Set([
   'Agreement', 'BoundaryError', 'Capitalization', 'Eggcorn', 'Formatting', 'Grammar', 'Malapropism',
   'Miscellaneous', 'Nonstandard', 'Punctuation', 'Regionalism', 'Repetition', 'Spelling', 'Typo', 'Usage', 'WordOrder',
@@ -230,6 +233,22 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     return findings;
   }
 
+  // Checks neighbouring pieces as one text with the words after the last,
+  // and gives each piece the findings that start inside it and end within
+  // its own words and those after it, which is what it would get alone.
+  async function lintRun(linter, text, run, ctx) {
+    const start = run[0].from;
+    const last = run[run.length - 1];
+    const findings = await lintPiece(linter, text.slice(start, last.to), last.ahead, ctx);
+    for (const piece of run) piece.findings = [];
+    for (const finding of findings) {
+      const piece = run.find((p) => finding.from < p.to - start) || last;
+      const shift = piece.from - start;
+      if (finding.to - shift > piece.own.length + piece.ahead.length) continue;
+      piece.findings.push({ ...finding, from: finding.from - shift, to: finding.to - shift });
+    }
+  }
+
   async function lintAll(linter, req, onProgress) {
     const { ignored, disabled, settings } = await prepare(linter, req);
     const { text } = req;
@@ -237,18 +256,33 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     const ctx = { req, ignored, disabled };
     const known = remembered.settings === settings ? remembered.pieces : new Map();
     const kept = new Map();
-    const notes = [];
+    const pieces = [];
     for (const { from, to } of piecesOf(text)) {
       const own = text.slice(from, to);
       if (own.trim() === '') continue;
       const ahead = to < text.length ? lookahead(text, to) : '';
       const key = `${ahead}\u0000${own}`;
-      let findings = kept.get(key) || known.get(key);
-      if (!findings) {
-        findings = await lintPiece(linter, own, ahead, ctx);
+      const findings = kept.get(key) || known.get(key) || null;
+      pieces.push({ from, to, own, ahead, key, findings });
+      if (findings) kept.set(key, findings);
+    }
+    // Pieces not remembered are read in runs of neighbours, one checker call
+    // a run: far fewer calls than pieces on a first check, which the
+    // checker's memory and time both feel, and still a sign of progress
+    // every few thousand characters.
+    for (let i = 0; i < pieces.length;) {
+      if (pieces[i].findings) { i += 1; continue; }
+      let end = i + 1;
+      while (end < pieces.length && !pieces[end].findings && pieces[end].to - pieces[i].from <= RUN_CHARS) end += 1;
+      await lintRun(linter, text, pieces.slice(i, end), ctx);
+      for (let k = i; k < end; k += 1) {
+        kept.set(pieces[k].key, pieces[k].findings);
         onProgress();
       }
-      kept.set(key, findings);
+      i = end;
+    }
+    const notes = [];
+    for (const { from, findings } of pieces) {
       for (const finding of findings) {
         if (!overlaps(union, from + finding.from, from + finding.to)) notes.push(noteOf(finding, from));
       }

@@ -260,13 +260,13 @@ describe('the checker’s life', () => {
   });
 });
 
-test('only the pieces of the last text checked are remembered; each is read with the words after it', async () => {
+test('only the pieces of the last text checked are remembered; neighbours not remembered are read in one call', async () => {
   const e = engineWith((text) => ({ SpellCheck: on('wrod')(text) }));
   const read = () => e.log.filter(([op]) => op === 'lint').length;
   const a = 'One wrod here.\n\nTwo words there.\n\nThree wrod again.';
   const b = 'Four wrod here.\n\nFive words there.';
-  // [text, pieces read, note starts]
-  const steps = [[a, 3, [4, 40]], [a, 0, [4, 40]], [b, 2, [5]], [a, 3, [4, 40]], [`Zero.\n\n${a}`, 1, [11, 47]]];
+  // [text, checker calls, note starts]
+  const steps = [[a, 1, [4, 40]], [a, 0, [4, 40]], [b, 1, [5]], [a, 1, [4, 40]], [`Zero.\n\n${a}`, 1, [11, 47]]];
   for (const [text, pieces, starts] of steps) {
     const before = read();
     const notes = await e.checkEnglish({ text });
