@@ -155,7 +155,6 @@ test('foldersImportingEachOther names a pair with the imports both ways', () => 
 // Pairs still to untangle. The list only shrinks: a pair untangled must
 // leave it, and no pair may join it.
 const TANGLED = [
-  'app <-> app/desk',
   'app <-> app/editor',
   'app <-> app/files',
   'app <-> app/persist',

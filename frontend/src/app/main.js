@@ -3,7 +3,7 @@
 // script (last in the page) has defined `__QUORVEL_SHELL__` by then.
 
 import { wireDesk } from './desk/desk-host.js';
-import { wireDialogs } from './dialogs.js';
+import { wireDialogs } from './common/dialogs.js';
 import { wireEditor } from './editor/editor-input.js';
 import { wireFormatting } from './editor/formatting.js';
 import { wireFiles } from './files/files-entry.js';

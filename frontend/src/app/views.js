@@ -1,9 +1,9 @@
 // The three views: Write and Review are the stored view; Read is an overlay
 // over either, rendered once when it opens.
-import { byId } from './dom.js';
-import { page } from './page-state.js';
-import { renderDocument } from './reading.js';
-import { readingAnchor, scrollReadingTo } from './reading-position.js';
+import { byId } from './common/dom.js';
+import { page } from './common/page-state.js';
+import { renderDocument } from './reading/reading.js';
+import { readingAnchor, scrollReadingTo } from './reading/reading-position.js';
 import { renderBackdrop } from './editor/backdrop.js';
 import { renderIssues } from './review/inspector.js';
 import { wireCardClearance } from './review/card-clearance.js';

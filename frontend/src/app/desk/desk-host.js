@@ -8,12 +8,12 @@ import {
 } from '../../writer/editorial.js';
 import { splitsCharacter, wholeCharacters } from '../../engine/graphemes.js';
 import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
-import { closeMoreMenu } from '../disclosures.js';
+import { closeMoreMenu } from '../common/disclosures.js';
 import { reportError } from '../common/page-errors.js';
-import { byId } from '../dom.js';
+import { byId } from '../common/dom.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { editorElement, undoableEdit } from '../editor/editor-input.js';
-import { page } from '../page-state.js';
+import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';

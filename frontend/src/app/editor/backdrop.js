@@ -3,8 +3,8 @@
 // sheet lays it out only in the Review view, so outside Review keeping the
 // copy costs no layout.
 import { changedSpan } from '../../writer/text-span.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { tabsFollowEdit, tabsFollowText } from './tab-layout.js';
 
 const ZERO_WIDTH_SPACE = '\u200b';

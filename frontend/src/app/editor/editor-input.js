@@ -4,8 +4,8 @@
 import { edRemap } from '../../writer/editorial.js';
 import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
 import { wellFormed } from '../../writer/utf16.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
 import { findAfterEdit } from '../review/find-bar.js';
 import { inspector, showCategoryFilter } from '../review/inspector.js';

@@ -4,9 +4,9 @@
 
 import { exportArticle } from '../../writer/article.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { closeMoreMenu } from '../disclosures.js';
-import { page, shell } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { closeMoreMenu } from '../common/disclosures.js';
+import { page, shell } from '../common/page-state.js';
 import { renderReading } from '../views.js';
 import { offerDownload, savedName } from './downloads.js';
 import { downloadName } from './export-names.js';

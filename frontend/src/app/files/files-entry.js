@@ -4,9 +4,9 @@
 // copy in the More menu and the library banner.
 
 import { parseWellFormedJson } from '../../writer/utf16.js';
-import { isPanelOpen, onPanelClose } from '../dialogs.js';
-import { byId, isRendered } from '../dom.js';
-import { page, shell } from '../page-state.js';
+import { isPanelOpen, onPanelClose } from '../common/dialogs.js';
+import { byId, isRendered } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
 import { banner, persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';

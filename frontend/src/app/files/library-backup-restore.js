@@ -7,9 +7,9 @@ import { LIBRARY_BACKUP_APP, LIBRARY_BACKUP_VERSION, validateLibraryBackup } fro
 import { edClone, edImportWorkingCopy } from '../../writer/editorial.js';
 import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
-import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../persist/preferences.js';
-import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
-import { writerMessage } from '../messages.js';
+import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../common/preferences.js';
+import { isPlainRecord, ownValue } from '../common/safe-copy.js';
+import { writerMessage } from '../common/messages.js';
 import { savedName } from './downloads.js';
 
 export const BACKUP_FILE = 'quorvel-library.json';

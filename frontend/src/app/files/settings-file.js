@@ -3,8 +3,8 @@
 // and imported there into the open article. Pure over plain records.
 
 import { edClone, edValidateArticle } from '../../writer/editorial.js';
-import { presentationPrefs, reviewSettingsOf, sanitizeOverrides, sanitizePrefs } from '../persist/preferences.js';
-import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
+import { presentationPrefs, reviewSettingsOf, sanitizeOverrides, sanitizePrefs } from '../common/preferences.js';
+import { isPlainRecord, ownValue } from '../common/safe-copy.js';
 
 export const SETTINGS_FILE = 'quorvel-settings.json';
 export const SETTINGS_APP = 'quorvel';

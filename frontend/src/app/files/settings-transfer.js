@@ -4,8 +4,8 @@
 
 import { parseWellFormedJson } from '../../writer/utf16.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { page, shell } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis } from '../review/analysis.js';

@@ -8,7 +8,7 @@ import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editor
 import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
-import { writerMessage } from '../messages.js';
+import { writerMessage } from '../common/messages.js';
 import { workingCopyName } from './export-names.js';
 
 export const RECOVERY_APP = 'quorvel-article-recovery';

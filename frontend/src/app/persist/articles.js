@@ -3,9 +3,9 @@
 // article to open at start-up. Pure over plain records.
 
 import { edClone, edValidate, edValidateArticle } from '../../writer/editorial.js';
-import { normalizeMode, sanitizeOverrides } from './preferences.js';
-import { writerMessage } from '../messages.js';
-import { isPlainRecord, ownValue, safeCopy } from './safe-copy.js';
+import { normalizeMode, sanitizeOverrides } from '../common/preferences.js';
+import { writerMessage } from '../common/messages.js';
+import { isPlainRecord, ownValue, safeCopy } from '../common/safe-copy.js';
 
 // "article-" and a random UUID, or time and random digits without one.
 export function newId() {

@@ -10,7 +10,7 @@ import { cutUtf16 } from '../../writer/utf16.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
 import { editorialProblem as problemOf } from './articles.js';
 import { createDebounce } from './debounce.js';
-import { presentationPrefs } from './preferences.js';
+import { presentationPrefs } from '../common/preferences.js';
 import { createSaveQueue } from './save-queue.js';
 import { clearWeb, loadWeb, writeDraft, writePrefs } from './web-store.js';
 

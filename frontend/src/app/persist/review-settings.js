@@ -3,8 +3,8 @@
 // effective configuration.
 
 import { MODES } from '../../engine/config.js';
-import { normalizeMode, RULE_KEYS } from './preferences.js';
-import { isPlainRecord } from './safe-copy.js';
+import { normalizeMode, RULE_KEYS } from '../common/preferences.js';
+import { isPlainRecord } from '../common/safe-copy.js';
 
 const copy = (value) => JSON.parse(JSON.stringify(value));
 

@@ -4,9 +4,9 @@
 // library". Every step is isolated: one failing never stops the others.
 
 import { reportError } from '../common/page-errors.js';
-import { byId, takeMissingId } from '../dom.js';
+import { byId, takeMissingId } from '../common/dom.js';
 import { displayText } from '../editor/editor-input.js';
-import { page, shell } from '../page-state.js';
+import { page, shell } from '../common/page-state.js';
 import { syncScroll } from '../editor/backdrop.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
@@ -16,7 +16,7 @@ import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
 import { banner, persistence } from './page-persistence.js';
 import { TEXTS } from './persistence.js';
-import { normalizeMode, reviewSettingsOf, sanitizePrefs } from './preferences.js';
+import { normalizeMode, reviewSettingsOf, sanitizePrefs } from '../common/preferences.js';
 import { migrateLegacyRuleOverrides } from './review-settings.js';
 import { restoreWorkspace } from './workspace-restore.js';
 

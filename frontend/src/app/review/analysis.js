@@ -5,8 +5,8 @@
 import { analysisPass } from '../../analysis-worker/analysis-pass.js';
 import { wholeReply } from '../../analysis-worker/reply-lists.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { byId, setText } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId, setText } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
 import { disableNoteControls, focusWithin, refreshCoverage, renderIssues, showReviewUnavailable } from './inspector.js';

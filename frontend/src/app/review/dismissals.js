@@ -2,8 +2,8 @@
 // article's older keys into keeps, run by every render before the notes
 // are shown.
 import { edEnsure } from '../../writer/editorial.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { assignDismissalKeys, migrateDismissalKeys } from './keeps.js';

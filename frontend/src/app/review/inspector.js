@@ -1,8 +1,8 @@
 // The review inspector: one note at a time out of the last rendered result,
 // as one reviewer sees it, in one group, optionally narrowed to a category.
 // Every text it shows goes in as plain text.
-import { byId, elementIds } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId, elementIds } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { rememberWorkspace } from '../persist/workspace-memory.js';
 import { editorialDesk } from '../desk/desk-state.js';

@@ -2,8 +2,8 @@
 // shortcuts), a click on a marked passage, the findings list and "Show
 // passage". The active note is marked in the backdrop and its passage is
 // scrolled into view.
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { rememberWorkspace } from '../persist/workspace-memory.js';
 import { closePreview, setReview } from '../views.js';

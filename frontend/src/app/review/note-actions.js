@@ -3,8 +3,8 @@
 // allow a word throughout the article, and reset every keep decision.
 // Each acts on the note of the render it was shown in.
 import { edEnsure } from '../../writer/editorial.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { undoableEdit } from '../editor/editor-input.js';
 import { writeAlternative } from '../desk/desk-host.js';

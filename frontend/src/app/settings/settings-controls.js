@@ -3,12 +3,12 @@
 // Presentation preferences are saved with the preferences; the review
 // settings and word lists belong to the open article.
 
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { deskHasUnsaved } from '../desk/desk-state.js';
 import { syncScroll } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
-import { DIALECTS, PROFILE_RANGES } from '../persist/preferences.js';
+import { DIALECTS, PROFILE_RANGES } from '../common/preferences.js';
 import { activeProfileConfig, captureReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis, scheduleAnalysis } from '../review/analysis.js';
 import { renderReading } from '../views.js';

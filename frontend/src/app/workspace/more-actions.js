@@ -4,9 +4,9 @@
 // they replace the one draft, after asking when that would lose anything.
 
 import { reportError } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { closeMoreMenu } from '../disclosures.js';
-import { page, shell } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { closeMoreMenu } from '../common/disclosures.js';
+import { page, shell } from '../common/page-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';

@@ -3,14 +3,14 @@
 // dialog, `QuorvelWorkspace` for the adapter and the unload guard.
 
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
-import { byId } from '../dom.js';
+import { chooseLeave, guardPanelClose, isPanelOpen } from '../common/dialogs.js';
+import { byId } from '../common/dom.js';
 import { raiseRestoreRevision } from '../files/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { editorialDesk } from '../desk/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { showLocation } from '../persist/startup.js';
-import { page, shell } from '../page-state.js';
+import { page, shell } from '../common/page-state.js';
 import { rememberWorkspace } from '../persist/workspace-memory.js';
 import { runAnalysis } from '../review/analysis.js';
 import { createClearData } from './clear-data.js';
