@@ -2,7 +2,7 @@
 // every control once the whole document has been parsed, so the adapter
 // script (last in the page) has defined `__QUORVEL_SHELL__` by then.
 
-import { wireDesk } from './desk/desk-host.js';
+import { wireDesk, writeAlternative } from './desk/desk-host.js';
 import { wireDialogs } from './common/dialogs.js';
 import { wireEditor } from './editor/editor-input.js';
 import { wireFormatting } from './editor/formatting.js';
@@ -31,7 +31,8 @@ const WIRING = [
   wireShortcuts, wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireFindBar,
   // The note view's buttons and the findings rows act through code that
   // renders the note view itself, so it is handed in here.
-  () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation, wireNoteActions,
+  () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation,
+  () => wireNoteActions(writeAlternative),
   startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
   // The writing desk: its panel, the More menu's "Writing desk".
   wireDesk,

@@ -24,7 +24,7 @@ import { setWorkspaceBusy } from '../workspace/workspace-busy.js';
 import {
   DESK_HOST_TEXTS as TEXTS, cutFields, insertionPreview, isMaterialAction, materialAction, newRecord, selectionFresh,
 } from './desk-material.js';
-import { desk, renderDesk } from './desk-state.js';
+import { desk, renderDesk } from '../common/desk-state.js';
 
 // After these the desk closes and the writer is back at the remembered place.
 const CLOSING = new Set(['noteSave', 'preserveSave', 'nextStep', 'cutSave', 'cutRestoreApply', 'alternativeApply']);

@@ -4,7 +4,7 @@
 
 import { byId, setText } from '../common/dom.js';
 import { page, shell } from '../common/page-state.js';
-import { dropCutPreview, renderDesk } from '../desk/desk-state.js';
+import { dropCutPreview, renderDesk } from '../common/desk-state.js';
 import { createPersistence } from './persistence.js';
 
 // The banner's contents, added under the masthead's recovery box.

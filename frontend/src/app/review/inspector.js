@@ -5,7 +5,7 @@ import { byId, elementIds } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { rememberWorkspace } from '../persist/workspace-memory.js';
-import { editorialDesk } from '../desk/desk-state.js';
+import { editorialDesk } from '../common/desk-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,

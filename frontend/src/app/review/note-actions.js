@@ -7,8 +7,7 @@ import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { undoableEdit } from '../editor/editor-input.js';
-import { writeAlternative } from '../desk/desk-host.js';
-import { renderDesk } from '../desk/desk-state.js';
+import { renderDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
@@ -159,6 +158,11 @@ export function noteAction(name, note, result) {
   else if (name === 'alternative' && isCurrentResult(result)) writeAlternative(note);
 }
 
-export function wireNoteActions() {
+// "Write an alternative" opens the writing desk, which sits above the
+// review: its action is handed in at wiring.
+let writeAlternative = () => {};
+
+export function wireNoteActions(alternative) {
+  writeAlternative = alternative;
   byId("resetDismissals").addEventListener('click', resetDismissals);
 }

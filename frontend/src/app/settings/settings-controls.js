@@ -5,7 +5,7 @@
 
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { deskHasUnsaved } from '../desk/desk-state.js';
+import { deskHasUnsaved } from '../common/desk-state.js';
 import { syncScroll } from '../editor/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
 import { DIALECTS, PROFILE_RANGES } from '../common/preferences.js';

@@ -8,7 +8,7 @@
 import { byId } from '../common/dom.js';
 import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
 import { page } from '../common/page-state.js';
-import { editorialDesk } from '../desk/desk-state.js';
+import { editorialDesk } from '../common/desk-state.js';
 import { cleanArticle } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { normalizeMode } from '../common/preferences.js';

@@ -7,7 +7,7 @@ import { chooseLeave, guardPanelClose, isPanelOpen } from '../common/dialogs.js'
 import { byId } from '../common/dom.js';
 import { raiseRestoreRevision } from '../files/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
-import { editorialDesk } from '../desk/desk-state.js';
+import { editorialDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { showLocation } from '../persist/startup.js';
 import { page, shell } from '../common/page-state.js';
