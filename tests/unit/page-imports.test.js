@@ -155,18 +155,9 @@ test('foldersImportingEachOther names a pair with the imports both ways', () => 
 // Pairs still to untangle. The list only shrinks: a pair untangled must
 // leave it, and no pair may join it.
 const TANGLED = [
-  'app <-> app/editor',
-  'app <-> app/files',
-  'app <-> app/persist',
-  'app <-> app/review',
-  'app <-> app/settings',
-  'app <-> app/workspace',
-  'app/editor <-> app/persist',
   'app/editor <-> app/review',
   'app/files <-> app/workspace',
   'app/persist <-> app/review',
-  'app/persist <-> app/settings',
-  'app/persist <-> app/workspace',
   'engine <-> writer',
 ];
 

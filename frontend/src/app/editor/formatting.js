@@ -4,7 +4,7 @@ import { tsDisplay } from '../../writer/text-state.js';
 import { closeMoreMenu } from '../common/disclosures.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { closePreview } from '../views.js';
+import { closePreview } from '../views/views.js';
 import { editorElement, editorUndo, onTextInput, undoableEdit } from './editor-input.js';
 import { formatMarkdownEdit } from './markdown-format.js';
 

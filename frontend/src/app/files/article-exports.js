@@ -7,7 +7,7 @@ import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
 import { closeMoreMenu } from '../common/disclosures.js';
 import { page, shell } from '../common/page-state.js';
-import { renderReading } from '../views.js';
+import { renderReading } from '../views/views.js';
 import { offerDownload, savedName } from './downloads.js';
 import { downloadName } from './export-names.js';
 

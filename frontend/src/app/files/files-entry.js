@@ -10,7 +10,7 @@ import { page, shell } from '../common/page-state.js';
 import { banner, persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { libraryOps } from '../workspace/library-entry.js';
 import { renderLibrary } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';

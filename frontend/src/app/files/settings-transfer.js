@@ -11,7 +11,7 @@ import { loadReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis } from '../review/analysis.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { applyPrefs, renderProfileControls } from '../settings/settings-controls.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { offerDownload, readText, savedName } from './downloads.js';
 import { SETTINGS_FILE, SETTINGS_REFUSED, settingsCandidate, settingsEnvelope } from './settings-file.js';
 

@@ -6,7 +6,7 @@ import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import { rememberWorkspace } from '../persist/workspace-memory.js';
-import { closePreview, setReview } from '../views.js';
+import { closePreview, setReview } from '../views/views.js';
 import { closeFindings } from './findings.js';
 import { renderIssues } from './inspector.js';
 import { analysis, currentNotes, inspector } from './review-state.js';

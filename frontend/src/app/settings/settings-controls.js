@@ -11,7 +11,7 @@ import { persistence } from '../persist/page-persistence.js';
 import { DIALECTS, PROFILE_RANGES } from '../common/preferences.js';
 import { activeProfileConfig, captureReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis, scheduleAnalysis } from '../review/analysis.js';
-import { renderReading } from '../views.js';
+import { renderReading } from '../views/views.js';
 import {
   RULE_LABELS, WORD_LIST_LIMIT, customNoteText, hedgeSelectValue, learnFromSample, mergeVoiceWords,
   parseWordList, ruleSelectValue, thresholdProblem,

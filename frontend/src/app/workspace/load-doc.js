@@ -16,7 +16,7 @@ import { loadReviewSettings } from '../persist/review-settings.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { warmUpProofreading } from '../review/proofreading-warmup.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
-import { closePreview } from '../views.js';
+import { closePreview } from '../views/views.js';
 
 const direct = (fn) => fn();
 

@@ -10,7 +10,7 @@ import { page, shell } from '../common/page-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { libraryOps } from './library-entry.js';
 import { readText } from '../files/downloads.js';
 import { LIBRARY_TEXTS } from './library-ops.js';

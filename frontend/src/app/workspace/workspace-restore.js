@@ -7,7 +7,7 @@ import { syncScroll } from '../editor/backdrop.js';
 import { page } from '../common/page-state.js';
 import { scrollReadingTo } from '../reading/reading-position.js';
 import { inspector } from '../review/review-state.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { sanitizeWorkspace } from '../common/preferences.js';
 
 const clamp = (n, length) => Math.min(Math.max(0, n || 0), length);

@@ -1,0 +1,25 @@
+// The page's update cycle: a part announces what changed, and the parts that
+// show or keep it react, in the order they subscribed. The announcer knows
+// no listener, so a lower part can tell a higher one without importing it.
+//
+// - view: the stored view was set ({ view }), the Read view opened
+//   ({ reading: true }) or closed ({ reading: false, moved }: the offset the
+//   caret moved to while reading, or null), or the Review button brought the
+//   review forward ({ noteInSight: true }).
+
+const listeners = { view: [] };
+
+function listenersOf(event) {
+  const list = listeners[event];
+  if (!list) throw new Error(`no page update named ${event}`);
+  return list;
+}
+
+export function subscribe(event, listener) {
+  listenersOf(event).push(listener);
+}
+
+// A listener that throws stops the announcement, as a direct call would.
+export function announce(event, change) {
+  for (const listener of listenersOf(event)) listener(change);
+}
