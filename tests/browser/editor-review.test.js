@@ -3,7 +3,7 @@
 // worker's fallbacks and the inspector's texts.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { edValidateArticle } from '../../frontend/src/writer/editorial.js';
+import { edValidateArticle } from '../../frontend/src/article/editorial.js';
 import { reviewArticle } from './fixtures/review-article.js';
 import { appHarnessServer } from './lib/app-harness.js';
 import { useBrowser } from './lib/use-browser.js';

@@ -156,9 +156,7 @@ test('foldersImportingEachOther names a pair with the imports both ways', () => 
 // leave it, and no pair may join it.
 const TANGLED = [
   'app/editor <-> app/review',
-  'app/files <-> app/workspace',
   'app/persist <-> app/review',
-  'engine <-> writer',
 ];
 
 test('the page\'s folders form layers: no two import each other', () => {

@@ -3,7 +3,7 @@
 // nothing here touches the page.
 
 import { RULE_ENTRIES, legacyOverrideAllowed, ruleSettingAllowed } from '../../engine/config.js';
-import { PROFILE_PRESETS, isArticleId } from '../../writer/editorial-records.js';
+import { PROFILE_PRESETS, isArticleId } from '../../article/editorial-records.js';
 import { safeCopy, isPlainRecord, ownValue } from './safe-copy.js';
 
 export const reviewSettingKeys = Object.freeze([

@@ -5,9 +5,9 @@
 // single undoable edits of the editor, and restores checkpoints.
 import {
   edAlternativeStale, edAnchor, edCheckpoint, edClone, edEmpty, edEnsure, edRestoreCheckpoint, edValidate,
-} from '../../writer/editorial.js';
+} from '../../article/editorial.js';
 import { splitsCharacter, wholeCharacters } from '../../engine/graphemes.js';
-import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
+import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../article/text-state.js';
 import { closeMoreMenu } from '../common/disclosures.js';
 import { reportError } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';

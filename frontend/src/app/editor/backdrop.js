@@ -2,7 +2,7 @@
 // at most the active note marked, built from text nodes only. The style
 // sheet lays it out only in the Review view, so outside Review keeping the
 // copy costs no layout.
-import { changedSpan } from '../../writer/text-span.js';
+import { changedSpan } from '../../article/text-span.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { tabsFollowEdit, tabsFollowText } from './tab-layout.js';

@@ -1,9 +1,9 @@
 // The editor's input: every change of the textarea becomes the next
 // canonical body, the working material follows it, and the article is marked
 // changed; the canonical undo list follows the editor's own undo and redo.
-import { edRemap } from '../../writer/editorial.js';
-import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
-import { wellFormed } from '../../writer/utf16.js';
+import { edRemap } from '../../article/editorial.js';
+import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../article/text-state.js';
+import { wellFormed } from '../../article/utf16.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';

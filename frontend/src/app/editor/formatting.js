@@ -1,6 +1,6 @@
 // The More menu's Format commands and their keys in the editor (Ctrl or
 // Cmd with B or I): each is one undoable edit of the editor.
-import { tsDisplay } from '../../writer/text-state.js';
+import { tsDisplay } from '../../article/text-state.js';
 import { closeMoreMenu } from '../common/disclosures.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';

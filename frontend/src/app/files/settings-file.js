@@ -2,7 +2,7 @@
 // open article's review settings and word lists, written for another device
 // and imported there into the open article. Pure over plain records.
 
-import { edClone, edValidateArticle } from '../../writer/editorial.js';
+import { edClone, edValidateArticle } from '../../article/editorial.js';
 import { presentationPrefs, reviewSettingsOf, sanitizeOverrides, sanitizePrefs } from '../common/preferences.js';
 import { isPlainRecord, ownValue } from '../common/safe-copy.js';
 

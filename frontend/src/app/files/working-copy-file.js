@@ -4,7 +4,7 @@
 // instead, which keeps the article as loaded and cannot be imported.
 // The page's surfaces come in through `deps`, so it runs under Node.
 
-import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editorial.js';
+import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../article/editorial.js';
 import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';

@@ -2,7 +2,7 @@
 // stored records, the working-material save guard and the choice of the
 // article to open at start-up. Pure over plain records.
 
-import { edClone, edValidate, edValidateArticle } from '../../writer/editorial.js';
+import { edClone, edValidate, edValidateArticle } from '../../article/editorial.js';
 import { normalizeMode, sanitizeOverrides } from '../common/preferences.js';
 import { writerMessage } from '../common/messages.js';
 import { isPlainRecord, ownValue, safeCopy } from '../common/safe-copy.js';

@@ -1,7 +1,7 @@
 // The dismissal keys of a rendered result's notes and the migration of an
 // article's older keys into keeps, run by every render before the notes
 // are shown.
-import { edEnsure } from '../../writer/editorial.js';
+import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';

@@ -2,7 +2,7 @@
 // keep the passage or review it again, ignore its rule in the article,
 // allow a word throughout the article, and reset every keep decision.
 // Each acts on the note of the render it was shown in.
-import { edEnsure } from '../../writer/editorial.js';
+import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';

@@ -12,7 +12,7 @@ import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
 import { setReview } from '../views/views.js';
 import { libraryOps } from './library-entry.js';
-import { readText } from '../files/downloads.js';
+import { readText } from '../common/downloads.js';
 import { LIBRARY_TEXTS } from './library-ops.js';
 import { hasWorkingMaterial } from './library-model.js';
 import { loadDocIntoUI } from './load-doc.js';

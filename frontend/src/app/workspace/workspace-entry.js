@@ -5,7 +5,7 @@
 import { reportError, reportWarning } from '../common/page-errors.js';
 import { chooseLeave, guardPanelClose, isPanelOpen } from '../common/dialogs.js';
 import { byId } from '../common/dom.js';
-import { raiseRestoreRevision } from '../files/restore-state.js';
+import { raiseRestoreRevision } from '../common/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { editorialDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
