@@ -156,7 +156,6 @@ test('foldersImportingEachOther names a pair with the imports both ways', () => 
 // leave it, and no pair may join it.
 const TANGLED = [
   'app/editor <-> app/review',
-  'app/persist <-> app/review',
 ];
 
 test('the page\'s folders form layers: no two import each other', () => {

@@ -2,10 +2,12 @@
 // show or keep it react, in the order they subscribed. The announcer knows
 // no listener, so a lower part can tell a higher one without importing it.
 //
-// - view: the stored view was set ({ view }), the Read view opened
-//   ({ reading: true }) or closed ({ reading: false, moved }: the offset the
-//   caret moved to while reading, or null), or the Review button brought the
-//   review forward ({ noteInSight: true }).
+// - view: the stored view was set ({ view, remember }: whether the place is
+//   remembered with it), the Read view opened ({ reading: true }) or closed
+//   ({ reading: false, moved }: the offset the caret moved to while reading,
+//   or null), the Review button brought the review forward
+//   ({ noteInSight: true }), or the writer's place changed and is to be
+//   remembered ({ place: true }).
 
 const listeners = { view: [] };
 

@@ -4,7 +4,7 @@
 import { byId, elementIds } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { announce } from '../common/page-cycle.js';
 import { editorialDesk } from '../common/desk-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
 import {
@@ -308,7 +308,7 @@ export function wireInspector(noteAction) {
     byId("findingGroup").value = 'remaining';
     closeFindings();
     rerender();
-    rememberWorkspace();
+    announce('view', { place: true });
   });
   byId("findingGroup").addEventListener('change', () => {
     resetFindingsPage();

@@ -5,7 +5,7 @@
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../editor/backdrop.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { announce } from '../common/page-cycle.js';
 import { closePreview, setReview } from '../views/views.js';
 import { closeFindings } from './findings.js';
 import { renderIssues } from './inspector.js';
@@ -39,7 +39,7 @@ export function selectIssue(index) {
   editor.focus({ preventScroll: true });
   editor.setSelectionRange(note.from, note.to);
   scrollToOffset(note.from);
-  rememberWorkspace();
+  announce('view', { place: true });
 }
 
 // direction: +1 or -1; the list wraps at both ends.

@@ -3,7 +3,7 @@
 import { byId } from '../common/dom.js';
 import { closePanel } from '../common/dialogs.js';
 import { page } from '../common/page-state.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { announce } from '../common/page-cycle.js';
 import { scrollReadingTo } from '../reading/reading-position.js';
 import { scrollToOffset } from './scroll-to-offset.js';
 
@@ -21,7 +21,7 @@ function goToHeading(heading) {
     editor.setSelectionRange(heading.from, heading.to);
     scrollToOffset(heading.from);
   }
-  rememberWorkspace();
+  announce('view', { place: true });
 }
 
 function headingButton(heading) {

@@ -3,7 +3,7 @@
 
 import { wireSettingsControls } from '../settings/settings-controls.js';
 import { init, wireStartup } from './startup.js';
-import { wireWorkspaceMemory } from '../persist/workspace-memory.js';
+import { wireWorkspaceMemory } from '../workspace/workspace-memory.js';
 
 // The start-up's isolated steps, which the page's wiring runs in too.
 export { startupStep, tellFailedSteps } from './startup.js';

@@ -7,7 +7,6 @@ import { page } from '../common/page-state.js';
 import { renderDocument } from '../reading/reading.js';
 import { readingAnchor, scrollReadingTo } from '../reading/reading-position.js';
 import { persistence } from '../persist/page-persistence.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
 
 let readEntryAnchor = 0;
 
@@ -44,14 +43,13 @@ export function setReview(v, remember) {
   pressViews(v, false);
   byId("reviewInspector").hidden = v !== 'review';
   if (v !== 'review') byId("srStatus").textContent = '';
-  announce('view', { view: v });
-  if (remember !== false) rememberWorkspace();
+  announce('view', { view: v, remember: remember !== false });
   persistence.schedulePrefs();
 }
 
 function openPreview() {
   if (page.previewOpen) return;
-  rememberWorkspace();
+  announce('view', { place: true });
   readEntryAnchor = selectionStart();
   const view = byId("readingPreview");
   renderReading(view);
@@ -69,16 +67,16 @@ function openPreview() {
   view.focus({ preventScroll: true });
   if (readEntryAnchor !== 0) scrollReadingTo(readEntryAnchor);
   readEntryAnchor = readingAnchor();
-  rememberWorkspace();
+  announce('view', { place: true });
 }
 
 export function wireViews() {
   byId("viewWrite").addEventListener('click', () => {
-    rememberWorkspace();
+    announce('view', { place: true });
     setReview('write');
   });
   byId("viewReview").addEventListener('click', () => {
-    rememberWorkspace();
+    announce('view', { place: true });
     setReview('review');
     announce('view', { noteInSight: true });
   });

@@ -10,7 +10,7 @@ import { freshDoc } from '../persist/articles.js';
 import { editorialDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { page, shell } from '../common/page-state.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { rememberWorkspace } from './workspace-memory.js';
 import { runAnalysis } from '../review/analysis.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
