@@ -152,12 +152,6 @@ test('foldersImportingEachOther names a pair with the imports both ways', () => 
   assert.deepEqual([...foldersImportingEachOther(imports.slice(1))], []);
 });
 
-// Pairs still to untangle. The list only shrinks: a pair untangled must
-// leave it, and no pair may join it.
-const TANGLED = [
-  'app/editor <-> app/review',
-];
-
 test('the page\'s folders form layers: no two import each other', () => {
   const src = join(root, 'frontend', 'src');
   const imports = pageSources(src).flatMap((file) =>
@@ -166,9 +160,5 @@ test('the page\'s folders form layers: no two import each other', () => {
       .map((spec) => [file, resolve(dirname(file), spec)].map((f) => relative(src, f).split(sep).join('/'))),
   );
   assert.ok(imports.length > 100, `only ${imports.length} imports read`);
-  const pairs = foldersImportingEachOther(imports);
-  const fresh = [...pairs].filter(([pair]) => !TANGLED.includes(pair));
-  assert.deepEqual(fresh, [], 'folders that import each other');
-  const gone = TANGLED.filter((pair) => !pairs.has(pair));
-  assert.deepEqual(gone, [], 'untangled: take these off the list');
+  assert.deepEqual([...foldersImportingEachOther(imports)], [], 'folders that import each other');
 });

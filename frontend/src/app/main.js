@@ -4,7 +4,7 @@
 
 import { wireDesk, writeAlternative } from './desk/desk-host.js';
 import { wireDialogs } from './common/dialogs.js';
-import { wireEditor } from './editor/editor-input.js';
+import { undoableEdit, wireEditor } from './editor/editor-input.js';
 import { wireFormatting } from './editor/formatting.js';
 import { wireFiles } from './files/files-entry.js';
 import { wireOpeners } from './openers.js';
@@ -12,7 +12,7 @@ import { wireUpdates } from './page-updates.js';
 import { startPersistence, startupStep, tellFailedSteps, wirePersistence } from './startup/startup-entry.js';
 import { startWorker } from './review/analysis.js';
 import { wireCardClearance } from './review/card-clearance.js';
-import { wireFindBar } from './review/find-bar.js';
+import { wireFindBar } from './find/find-bar.js';
 import { wireFindings } from './review/findings.js';
 import { wireInspector } from './review/inspector.js';
 import { selectIssue, wireNavigation } from './review/navigation.js';
@@ -36,7 +36,7 @@ const WIRING = [
   // The note view's buttons and the findings rows act through code that
   // renders the note view itself, so it is handed in here.
   () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation,
-  () => wireNoteActions(writeAlternative),
+  () => wireNoteActions({ edit: undoableEdit, alternative: writeAlternative }),
   startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
   // The writing desk: its panel, the More menu's "Writing desk".
   wireDesk,

@@ -3,7 +3,7 @@
 // and the workspace memory.
 import { subscribe } from './common/page-cycle.js';
 import { page } from './common/page-state.js';
-import { renderBackdrop } from './editor/backdrop.js';
+import { renderBackdrop } from './backdrop/backdrop.js';
 import { renderIssues } from './review/inspector.js';
 import { analysis, inspector } from './review/review-state.js';
 import { updateWordCountDisplay } from './review/score.js';

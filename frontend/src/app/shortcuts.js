@@ -6,7 +6,7 @@
 import { closeFirstOpenDisclosure } from './common/disclosures.js';
 import { byId } from './common/dom.js';
 import { shell } from './common/page-state.js';
-import { closeFind, focusFindInput, isFindOpen, openFind } from './review/find-bar.js';
+import { closeFind, focusFindInput, isFindOpen, openFind } from './find/find-bar.js';
 import { stepIssue } from './review/navigation.js';
 
 const withModifier = (event) => event.ctrlKey || event.metaKey;

@@ -11,7 +11,7 @@ import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../article/text-s
 import { closeMoreMenu } from '../common/disclosures.js';
 import { reportError } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { renderBackdrop } from '../backdrop/backdrop.js';
 import { editorElement, undoableEdit } from '../editor/editor-input.js';
 import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';

@@ -7,11 +7,11 @@ import { wellFormed } from '../../article/utf16.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
-import { findAfterEdit } from '../review/find-bar.js';
+import { findAfterEdit } from '../find/find-bar.js';
 import { inspector, showCategoryFilter } from '../review/inspector.js';
 import { showLoadedWordCount, updateWordCountDisplay } from '../review/score.js';
 import { persistence } from '../persist/page-persistence.js';
-import { backdropAfterEdit, renderBackdrop, syncScroll } from './backdrop.js';
+import { backdropAfterEdit, renderBackdrop, syncScroll } from '../backdrop/backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
 import { freshDoc } from '../persist/articles.js';
 

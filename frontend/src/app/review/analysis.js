@@ -7,7 +7,7 @@ import { wholeReply } from '../../analysis-worker/reply-lists.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId, setText } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { renderBackdrop } from '../backdrop/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
 import { disableNoteControls, focusWithin, refreshCoverage, renderIssues, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';

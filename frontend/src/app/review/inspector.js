@@ -6,7 +6,7 @@ import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { announce } from '../common/page-cycle.js';
 import { editorialDesk } from '../common/desk-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { renderBackdrop } from '../backdrop/backdrop.js';
 import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
   filterByCategory, isSingleWord, reviewerNotes, splitGroups, surroundingContext, truncate,

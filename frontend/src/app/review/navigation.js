@@ -4,7 +4,7 @@
 // scrolled into view.
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { renderBackdrop } from '../backdrop/backdrop.js';
 import { announce } from '../common/page-cycle.js';
 import { closePreview, setReview } from '../views/views.js';
 import { closeFindings } from './findings.js';

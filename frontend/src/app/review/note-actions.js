@@ -5,8 +5,7 @@
 import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
-import { undoableEdit } from '../editor/editor-input.js';
+import { renderBackdrop } from '../backdrop/backdrop.js';
 import { renderDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
@@ -64,7 +63,7 @@ export function applyFix(note, result) {
   }
   const { selectionStart, selectionEnd, selectionDirection, scrollTop } = editor;
   const before = editor.value;
-  undoableEdit(correction.from, correction.to, correction.replacement);
+  lent.edit(correction.from, correction.to, correction.replacement);
   if (editor.value === before) {
     editor.setSelectionRange(selectionStart, selectionEnd, selectionDirection);
     editor.scrollTop = scrollTop;
@@ -155,14 +154,15 @@ export function noteAction(name, note, result) {
   else if (name === 'reviewAgain') reviewAgain(note, result);
   else if (name === 'ignoreRule') ignoreRule(note, result);
   else if (name === 'allowWord') allowWord(note, result);
-  else if (name === 'alternative' && isCurrentResult(result)) writeAlternative(note);
+  else if (name === 'alternative' && isCurrentResult(result)) lent.alternative(note);
 }
 
-// "Write an alternative" opens the writing desk, which sits above the
-// review: its action is handed in at wiring.
-let writeAlternative = () => {};
+// The editor's undoable edit and the desk's "Write an alternative" sit
+// above the review: they are handed in at wiring.
+const lent = { edit: () => false, alternative: () => {} };
 
-export function wireNoteActions(alternative) {
-  writeAlternative = alternative;
+export function wireNoteActions({ edit, alternative }) {
+  lent.edit = edit;
+  lent.alternative = alternative;
   byId("resetDismissals").addEventListener('click', resetDismissals);
 }

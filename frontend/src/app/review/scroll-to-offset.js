@@ -3,7 +3,7 @@
 // neither the sticky masthead nor the floating inspector covers that line.
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { inspector } from './review-state.js';
 
 // Below this width the inspector floats over the bottom of the page.

@@ -6,7 +6,7 @@
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { deskHasUnsaved } from '../common/desk-state.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
 import { DIALECTS, PROFILE_RANGES } from '../common/preferences.js';
 import { activeProfileConfig, captureReviewSettings } from '../persist/review-settings.js';

@@ -7,7 +7,7 @@ import { reportError } from '../common/page-errors.js';
 import { byId, takeMissingId } from '../common/dom.js';
 import { displayText } from '../editor/editor-input.js';
 import { page, shell } from '../common/page-state.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
 import { setReview } from '../views/views.js';

@@ -3,7 +3,7 @@
 // open. Apart from the remembering, which the views themselves call.
 
 import { byId } from '../common/dom.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { page } from '../common/page-state.js';
 import { scrollReadingTo } from '../reading/reading-position.js';
 import { inspector } from '../review/review-state.js';

@@ -6,7 +6,7 @@ import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { scrollReadingTo } from '../reading/reading-position.js';
 import { cleanFindQuery, findCountText, findMatchStarts, matchIndexFrom } from './find-scan.js';
-import { scrollToOffset } from './scroll-to-offset.js';
+import { scrollToOffset } from '../review/scroll-to-offset.js';
 
 export const FIND_INPUT_DELAY_MS = 120;
 const SEED_MAX_UNITS = 80;
