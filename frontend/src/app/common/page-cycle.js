@@ -2,14 +2,19 @@
 // show or keep it react, in the order they subscribed. The announcer knows
 // no listener, so a lower part can tell a higher one without importing it.
 //
+// - text: the writer changed the article's body or title
+//   ({ changed: 'body' | 'title' }), or an input method began or ended
+//   composing ({ composing }).
+// - article: another article is in the editor ({ text: its display text }).
 // - view: the stored view was set ({ view, remember }: whether the place is
 //   remembered with it), the Read view opened ({ reading: true }) or closed
 //   ({ reading: false, moved }: the offset the caret moved to while reading,
 //   or null), the Review button brought the review forward
 //   ({ noteInSight: true }), or the writer's place changed and is to be
-//   remembered ({ place: true }).
+//   remembered ({ place: true }), or the editor's selection may have moved
+//   ({ selection: true }).
 
-const listeners = { view: [] };
+const listeners = { text: [], article: [], view: [] };
 
 function listenersOf(event) {
   const list = listeners[event];
