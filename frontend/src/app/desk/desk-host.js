@@ -11,6 +11,7 @@ import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../article/text-s
 import { closeMoreMenu } from '../common/disclosures.js';
 import { reportError } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
 import { renderBackdrop } from '../backdrop/backdrop.js';
 import { editorElement, undoableEdit } from '../editor/editor-input.js';
 import { page } from '../common/page-state.js';
@@ -303,7 +304,7 @@ export function writeAlternative(note) {
 // Makes the panel, only when the engine offers the working material.
 export function wireDesk() {
   const factory = globalThis.QuorvelEditorialUI;
-  const engine = globalThis.QuorvelEngine;
+  const engine = pageEngine();
   const button = byId("openEditorial");
   if (typeof factory !== 'function' || !engine || typeof engine.edEnsure !== 'function') {
     button.hidden = true;

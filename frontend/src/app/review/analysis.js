@@ -6,6 +6,7 @@ import { analysisPass } from '../../analysis-worker/analysis-pass.js';
 import { wholeReply } from '../../analysis-worker/reply-lists.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId, setText } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../backdrop/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
@@ -24,7 +25,6 @@ export const LARGE_DOCUMENT_UNITS = 100000;
 export { analysis };
 
 const editorText = () => byId("editor").value;
-const engine = () => globalThis.QuorvelEngine;
 const live = (rev) => rev === analysis.currentRev && analysis.analysisFailureRev !== rev;
 
 function setProofreadingStatus(text) {
@@ -176,7 +176,7 @@ export function analyzeMainThread(request, revision) {
   const rev = revision === undefined ? analysis.currentRev : revision;
   if (!live(rev)) return;
   try {
-    const result = analysisPass(engine(), request || buildRequest(rev));
+    const result = analysisPass(pageEngine(), request || buildRequest(rev));
     if (rev === analysis.currentRev) receiveAnalysis(result);
   } catch (error) {
     reportError('review: analysis on the page', error);

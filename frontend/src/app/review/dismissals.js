@@ -3,6 +3,7 @@
 // are shown.
 import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
@@ -18,7 +19,7 @@ export function newRecord() {
 // when something reads them: stored keys to match, or an action on a note.
 export function ensureKeys(result) {
   if (result._keysAssigned) return;
-  assignDismissalKeys(result, byId("editor").value, globalThis.QuorvelEngine.dismissalKey);
+  assignDismissalKeys(result, byId("editor").value, pageEngine().dismissalKey);
   result._keysAssigned = true;
 }
 

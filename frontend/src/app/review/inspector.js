@@ -2,6 +2,7 @@
 // as one reviewer sees it, in one group, optionally narrowed to a category.
 // Every text it shows goes in as plain text.
 import { byId, elementIds } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { announce } from '../common/page-cycle.js';
@@ -164,7 +165,7 @@ function noteView(note, result, kept) {
       view.append(el('p', `Preserve this: ${a.exactText}${preserve.reason ? ` — ${preserve.reason}` : ''}`, 'note-preserve'));
     }
   }
-  const engine = globalThis.QuorvelEngine;
+  const engine = pageEngine();
   const correction = !kept && engine ? engine.correctionForIssue(text, note) : null;
   if (correction) view.append(...correctionBlock(note, correction, result));
   const actions = el('div', undefined, 'note-actions');

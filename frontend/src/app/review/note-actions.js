@@ -4,6 +4,7 @@
 // Each acts on the note of the render it was shown in.
 import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { renderBackdrop } from '../backdrop/backdrop.js';
 import { renderDesk } from '../common/desk-state.js';
@@ -55,7 +56,7 @@ export function applyFix(note, result) {
   if (busy() || page.composing || !materialValid()) return false;
   const editor = byId("editor");
   const correction = result.textRevision === analysis.currentRev
-    ? globalThis.QuorvelEngine.correctionForIssue(editor.value, note)
+    ? pageEngine().correctionForIssue(editor.value, note)
     : null;
   if (!correction) {
     notice(TEXTS.stale);
