@@ -88,6 +88,8 @@ export function wireUpdates() {
   // Matches found in the previous text would select the wrong letters.
   subscribe('article', findAfterEdit);
 
+  subscribe('result', (change) => renderBackdrop(change.note));
+
   subscribe('view', reviewSeesView);
   subscribe('view', backdropSeesView);
   subscribe('view', statusSeesView);

@@ -6,6 +6,8 @@
 //   ({ changed: 'body' | 'title' }), or an input method began or ended
 //   composing ({ composing }).
 // - article: another article is in the editor ({ text: its display text }).
+// - result: the review rendered a result or showed another note
+//   ({ note: the note to mark, or null }).
 // - view: the stored view was set ({ view, remember }: whether the place is
 //   remembered with it), the Read view opened ({ reading: true }) or closed
 //   ({ reading: false, moved }: the offset the caret moved to while reading,
@@ -14,7 +16,7 @@
 //   remembered ({ place: true }), or the editor's selection may have moved
 //   ({ selection: true }).
 
-const listeners = { text: [], article: [], view: [] };
+const listeners = { text: [], article: [], result: [], view: [] };
 
 function listenersOf(event) {
   const list = listeners[event];

@@ -12,14 +12,12 @@ import { closeMoreMenu } from '../common/disclosures.js';
 import { reportError } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
-import { renderBackdrop } from '../backdrop/backdrop.js';
 import { editorElement, undoableEdit } from '../editor/editor-input.js';
 import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
-import { renderIssues } from '../review/inspector.js';
-import { analysis, inspector } from '../review/review-state.js';
+import { rerenderNotes } from '../review/inspector.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { setWorkspaceBusy } from '../workspace/workspace-busy.js';
 import {
@@ -115,11 +113,6 @@ export function editCanonical(from, to, replacement, baseBody) {
   }
 }
 
-function rerenderReview() {
-  if (!analysis.lastAnalysis) return;
-  renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
-}
 
 // Step A: the cut is kept before its passage leaves the text, so a failed
 // removal loses nothing.
@@ -247,7 +240,7 @@ export async function editorialAction(name, payload) {
       return false;
     }
     persistence.editorialChanged();
-    if (REVIEWING.has(name)) rerenderReview();
+    if (REVIEWING.has(name)) rerenderNotes();
     if (CLOSING.has(name)) desk.panel.close({ force: true });
     else renderDesk();
     return true;

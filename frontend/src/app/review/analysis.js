@@ -8,7 +8,7 @@ import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId, setText } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
-import { renderBackdrop } from '../backdrop/backdrop.js';
+import { announce } from '../common/page-cycle.js';
 import { persistence } from '../persist/page-persistence.js';
 import { disableNoteControls, focusWithin, refreshCoverage, renderIssues, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
@@ -275,7 +275,7 @@ export function renderAnalysis(result) {
   renderOutline(result);
   renderScore(result);
   renderIssues(result);
-  renderBackdrop(inspector.activeNote);
+  announce('result', { note: inspector.activeNote });
   if (page.dirty) persistence.scheduleSave();
   scheduleAnnouncement();
 }
@@ -290,5 +290,5 @@ export function failAnalysis(rev) {
   clearScore();
   if (focus === 'notes') byId("issues").focus();
   else if (focus === 'outline') byId("articleOutline").focus();
-  renderBackdrop(null);
+  announce('result', { note: null });
 }

@@ -7,7 +7,6 @@ import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { announce } from '../common/page-cycle.js';
 import { editorialDesk } from '../common/desk-state.js';
-import { renderBackdrop } from '../backdrop/backdrop.js';
 import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
   filterByCategory, isSingleWord, reviewerNotes, splitGroups, surroundingContext, truncate,
@@ -245,16 +244,17 @@ function emptyArea(area, { chosen, groups }) {
     button.addEventListener('click', () => {
       byId("findingGroup").value = 'prompts';
       inspector.activeNote = null;
-      rerender();
+      rerenderNotes();
     });
     area.append(button);
   }
 }
 
-function rerender() {
+// The rendered result's notes again, the shown note announced for marking.
+export function rerenderNotes() {
   if (!analysis.lastAnalysis) return;
   renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
+  announce('result', { note: inspector.activeNote });
 }
 
 // Keeps the review options' filter select in step with the filter.
@@ -266,7 +266,7 @@ export function setCategoryFilter(category) {
   inspector.activeCatFilter = category;
   showCategoryFilter(category);
   inspector.activeNote = null;
-  rerender();
+  rerenderNotes();
 }
 
 // Where the focus is, for a failed review to put it back.
@@ -308,13 +308,13 @@ export function wireInspector(noteAction) {
     inspector.activeNote = null;
     byId("findingGroup").value = 'remaining';
     closeFindings();
-    rerender();
+    rerenderNotes();
     announce('view', { place: true });
   });
   byId("findingGroup").addEventListener('change', () => {
     resetFindingsPage();
     inspector.activeNote = null;
-    rerender();
+    rerenderNotes();
   });
   byId("categoryFilter").addEventListener('change', (event) => setCategoryFilter(event.target.value));
   byId("allNotes").disabled = true;

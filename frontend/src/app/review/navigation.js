@@ -4,19 +4,13 @@
 // scrolled into view.
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
-import { renderBackdrop } from '../backdrop/backdrop.js';
 import { announce } from '../common/page-cycle.js';
 import { closePreview, setReview } from '../views/views.js';
 import { closeFindings } from './findings.js';
-import { renderIssues } from './inspector.js';
-import { analysis, currentNotes, inspector } from './review-state.js';
+import { rerenderNotes } from './inspector.js';
+import { currentNotes, inspector } from './review-state.js';
 import { scrollToOffset } from './scroll-to-offset.js';
 
-function renderNotes() {
-  if (!analysis.lastAnalysis) return;
-  renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
-}
 
 // Makes the note at `index` of the shown list active; the caret stays.
 export function highlightNote(index) {
@@ -24,7 +18,7 @@ export function highlightNote(index) {
   if (!note || (note === inspector.activeNote && index === inspector.selectedIssue)) return;
   inspector.activeNote = note;
   inspector.selectedIssue = index;
-  renderNotes();
+  rerenderNotes();
 }
 
 export function selectIssue(index) {
@@ -33,7 +27,7 @@ export function selectIssue(index) {
   if (!note) return;
   inspector.activeNote = note;
   inspector.selectedIssue = index;
-  renderNotes();
+  rerenderNotes();
   const editor = byId("editor");
   // The passage is scrolled into view below, clear of what covers it.
   editor.focus({ preventScroll: true });

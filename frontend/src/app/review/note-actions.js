@@ -6,13 +6,12 @@ import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
-import { renderBackdrop } from '../backdrop/backdrop.js';
 import { renderDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
 import { renderIgnoredRules } from './ignored-rules.js';
-import { renderIssues } from './inspector.js';
+import { rerenderNotes } from './inspector.js';
 import { reviewerNotes } from './inspector-model.js';
 import { keepNote, reviewNoteAgain } from './keeps.js';
 import { selectIssue } from './navigation.js';
@@ -40,11 +39,6 @@ const busy = () => page.transitioning || page.closePending;
 const materialValid = () => !persistence.editorialProblem(page.state);
 const undoKey = () => (/Mac/.test((globalThis.navigator && navigator.platform) || '') ? 'Cmd+Z' : 'Ctrl+Z');
 
-function renderNotes() {
-  if (!analysis.lastAnalysis) return;
-  renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
-}
 
 // The next render shows the first note at or after this one's place.
 function markerAt(note) {
@@ -79,7 +73,7 @@ function afterKeepChange(note, result, announcement) {
   page.dirty = true;
   markerAt(note);
   persistence.scheduleSave();
-  renderNotes();
+  rerenderNotes();
   byId("issues").focus();
   announce(announcement);
 }
@@ -141,7 +135,7 @@ export function resetDismissals() {
   if (article.editorial) article.editorial.keeps = [];
   if (Array.isArray(article.dismissedNotes)) article.dismissedNotes = [];
   persistence.editorialChanged();
-  renderNotes();
+  rerenderNotes();
   renderDesk();
   announce(TEXTS.reset);
 }
