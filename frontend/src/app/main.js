@@ -34,7 +34,9 @@ const WIRING = [
   wireShortcuts, wireUpdates,
   wireDialogs, wireSettingsSections, wireOpeners, wireEditor, wireFormatting, wireViews, wireCardClearance, wireFindBar,
   // The note view's buttons and the findings rows act through code that
-  // renders the note view itself, so it is handed in here.
+  // renders the note view itself, so it is handed in here; the note actions
+  // get the editor's undoable edit and the desk's alternative, which sit
+  // above the review.
   () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation,
   () => wireNoteActions({ edit: undoableEdit, alternative: writeAlternative }),
   startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
