@@ -2,7 +2,7 @@
 # and the profile thresholds with their ranges, read at configure time from
 # the data file that the page reads too, into a generated header for the
 # review-settings check (after review_rules.cmake, which holds the checks).
-set(settings_file ${PROJECT_SOURCE_DIR}/frontend/src/writer/review-settings.json)
+set(settings_file ${PROJECT_SOURCE_DIR}/frontend/src/article/review-settings.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${settings_file})
 file(READ ${settings_file} settings_json)
 

@@ -3,8 +3,8 @@
 // worker's fallbacks and the inspector's texts.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { LONG_LINE } from '../../frontend/src/app/editor/long-lines.js';
-import { edValidateArticle } from '../../frontend/src/writer/editorial.js';
+import { LONG_LINE } from '../../frontend/src/app/backdrop/long-lines.js';
+import { edValidateArticle } from '../../frontend/src/article/editorial.js';
 import { reviewArticle } from './fixtures/review-article.js';
 import { appHarnessServer } from './lib/app-harness.js';
 import { useBrowser } from './lib/use-browser.js';

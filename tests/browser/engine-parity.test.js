@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { analyze } from '../../frontend/src/engine/analyze.js';
-import { structureReport } from '../../frontend/src/writer/article.js';
+import { structureReport } from '../../frontend/src/article/article.js';
 import { launchChromium } from '../lib/chromium.js';
 import { buildEngineCode } from '../lib/engine-bundle.js';
 import { textFixtures } from '../lib/text-fixtures.js';

@@ -4,7 +4,7 @@
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { analyze, analyzeArticle } from '../../frontend/src/engine/analyze.js';
-import { structureReport } from '../../frontend/src/writer/article.js';
+import { structureReport } from '../../frontend/src/article/article.js';
 import { textFixtures } from './text-fixtures.js';
 
 export const expectedDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'analysis');

@@ -2,7 +2,7 @@
 // a host library that is ready, nothing running, nothing unsaved. A test
 // names only the fields its case is about.
 import { freshDoc } from '../../frontend/src/app/persist/articles.js';
-import { defaultPrefs } from '../../frontend/src/app/persist/preferences.js';
+import { defaultPrefs } from '../../frontend/src/app/common/preferences.js';
 
 export const stamp = (day) => `2026-01-${String(day).padStart(2, '0')}T10:00:00.000Z`;
 

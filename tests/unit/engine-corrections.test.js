@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { analyze } from '../../frontend/src/engine/analyze.js';
-import { structureReport, correctionForIssue } from '../../frontend/src/writer/article.js';
+import { structureReport, correctionForIssue } from '../../frontend/src/article/article.js';
 import { textFixtures } from '../lib/text-fixtures.js';
 
 const fixtures = textFixtures();

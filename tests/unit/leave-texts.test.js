@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { leaveSaveHidden, leaveTexts } from '../../frontend/src/app/leave-texts.js';
+import { leaveSaveHidden, leaveTexts } from '../../frontend/src/app/common/leave-texts.js';
 
 test('the leave question asks about writing unless it is about preferences', () => {
   assert.deepEqual(leaveTexts(undefined), {

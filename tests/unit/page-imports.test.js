@@ -1,9 +1,10 @@
 // The page's modules import one way: walking the static imports from the
 // application script's entry must never come back to a module on the path.
-// A cycle lets a module run before one it uses has set itself up.
+// A cycle lets a module run before one it uses has set itself up. The
+// folders form layers too: no two folders import each other.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join, relative, resolve } from 'node:path';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, relative, resolve, sep } from 'node:path';
 import { describe, test } from 'node:test';
 
 const root = join(import.meta.dirname, '..', '..');
@@ -96,4 +97,68 @@ test('the page imports one way from its entry: no module imports itself back', (
   assert.ok(graph.size > 30, `only ${graph.size} modules reached`);
   const cycles = findCycles(graph, ENTRY).map((c) => c.map((f) => relative(join(root, 'frontend', 'src'), f)).join(' -> '));
   assert.deepEqual(cycles, []);
+});
+
+// The page's sources: every module under frontend/src but the tests.
+function pageSources(folder) {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) return entry.name === 'test' || entry.name === 'node_modules' ? [] : pageSources(path);
+    return entry.name.endsWith('.js') && !entry.name.endsWith('.test.js') ? [path] : [];
+  });
+}
+
+// A module's folder: under app/ the folder right below it, and the files
+// directly in app/ count as one folder; elsewhere the folder below src/.
+function folderOf(file) {
+  const parts = file.split(/[\\/]/);
+  if (parts[0] === 'app') return parts.length > 2 ? `app/${parts[1]}` : 'app';
+  return parts.length > 1 ? parts[0] : '.';
+}
+
+// Every pair of folders that import each other, each with the imports that
+// run both ways ("a.js -> b.js"), files relative to the sources' root.
+function foldersImportingEachOther(imports) {
+  const between = new Map(); // "from\0to" -> imports
+  for (const [file, target] of imports) {
+    const from = folderOf(file);
+    const to = folderOf(target);
+    if (from === to) continue;
+    const key = `${from}\0${to}`;
+    if (!between.has(key)) between.set(key, []);
+    between.get(key).push(`${file} -> ${target}`);
+  }
+  const pairs = new Map();
+  for (const [key, list] of between) {
+    const [from, to] = key.split('\0');
+    const back = between.get(`${to}\0${from}`);
+    if (!back || from > to) continue;
+    pairs.set(`${from} <-> ${to}`, [...list, ...back]);
+  }
+  return pairs;
+}
+
+test('foldersImportingEachOther names a pair with the imports both ways', () => {
+  const imports = [
+    ['app/main.js', 'app/review/score.js'],
+    ['app/review/score.js', 'app/dom.js'],
+    ['app/review/score.js', 'app/review/texts.js'],
+    ['app/review/score.js', 'engine/analyze.js'],
+    ['app/desk/desk.js', 'app/review/score.js'],
+  ];
+  assert.deepEqual([...foldersImportingEachOther(imports)], [
+    ['app <-> app/review', ['app/main.js -> app/review/score.js', 'app/review/score.js -> app/dom.js']],
+  ]);
+  assert.deepEqual([...foldersImportingEachOther(imports.slice(1))], []);
+});
+
+test('the page\'s folders form layers: no two import each other', () => {
+  const src = join(root, 'frontend', 'src');
+  const imports = pageSources(src).flatMap((file) =>
+    importsOf(readFileSync(file, 'utf8'))
+      .filter((spec) => spec.startsWith('.'))
+      .map((spec) => [file, resolve(dirname(file), spec)].map((f) => relative(src, f).split(sep).join('/'))),
+  );
+  assert.ok(imports.length > 100, `only ${imports.length} imports read`);
+  assert.deepEqual([...foldersImportingEachOther(imports)], [], 'folders that import each other');
 });

@@ -1,7 +1,7 @@
 // Controls that open a panel and need nothing else from the page.
 
-import { byId } from './dom.js';
-import { openPanel } from './dialogs.js';
+import { byId } from './common/dom.js';
+import { openPanel } from './common/dialogs.js';
 import { showSettings } from './settings-sections.js';
 
 export function wireOpeners() {

@@ -1,7 +1,7 @@
 // The three sections of the Settings dialog and the dialog's opener.
 
-import { byId } from './dom.js';
-import { openPanel } from './dialogs.js';
+import { byId } from './common/dom.js';
+import { openPanel } from './common/dialogs.js';
 
 const SECTIONS = {
   Appearance: () => [byId("settingsAppearance"), byId("settingsAppearancePanel")],

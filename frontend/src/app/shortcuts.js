@@ -3,10 +3,10 @@
 // find bar and Escape closes it or the first open disclosure. Registered
 // before any control is wired, so a control that fails to wire cannot take
 // them away.
-import { closeFirstOpenDisclosure } from './disclosures.js';
-import { byId } from './dom.js';
-import { shell } from './page-state.js';
-import { closeFind, focusFindInput, isFindOpen, openFind } from './review/find-bar.js';
+import { closeFirstOpenDisclosure } from './common/disclosures.js';
+import { byId } from './common/dom.js';
+import { shell } from './common/page-state.js';
+import { closeFind, focusFindInput, isFindOpen, openFind } from './find/find-bar.js';
 import { stepIssue } from './review/navigation.js';
 
 const withModifier = (event) => event.ctrlKey || event.metaKey;

@@ -5,26 +5,25 @@
 // single undoable edits of the editor, and restores checkpoints.
 import {
   edAlternativeStale, edAnchor, edCheckpoint, edClone, edEmpty, edEnsure, edRestoreCheckpoint, edValidate,
-} from '../../writer/editorial.js';
+} from '../../article/editorial.js';
 import { splitsCharacter, wholeCharacters } from '../../engine/graphemes.js';
-import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
-import { closeMoreMenu } from '../disclosures.js';
+import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../article/text-state.js';
+import { closeMoreMenu } from '../common/disclosures.js';
 import { reportError } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { byId } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
 import { editorElement, undoableEdit } from '../editor/editor-input.js';
-import { page } from '../page-state.js';
+import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
-import { renderIssues } from '../review/inspector.js';
-import { analysis, inspector } from '../review/review-state.js';
+import { rerenderNotes } from '../review/inspector.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { setWorkspaceBusy } from '../workspace/workspace-busy.js';
 import {
   DESK_HOST_TEXTS as TEXTS, cutFields, insertionPreview, isMaterialAction, materialAction, newRecord, selectionFresh,
 } from './desk-material.js';
-import { desk, renderDesk } from './desk-state.js';
+import { desk, renderDesk } from '../common/desk-state.js';
 
 // After these the desk closes and the writer is back at the remembered place.
 const CLOSING = new Set(['noteSave', 'preserveSave', 'nextStep', 'cutSave', 'cutRestoreApply', 'alternativeApply']);
@@ -114,11 +113,6 @@ export function editCanonical(from, to, replacement, baseBody) {
   }
 }
 
-function rerenderReview() {
-  if (!analysis.lastAnalysis) return;
-  renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
-}
 
 // Step A: the cut is kept before its passage leaves the text, so a failed
 // removal loses nothing.
@@ -246,7 +240,7 @@ export async function editorialAction(name, payload) {
       return false;
     }
     persistence.editorialChanged();
-    if (REVIEWING.has(name)) rerenderReview();
+    if (REVIEWING.has(name)) rerenderNotes();
     if (CLOSING.has(name)) desk.panel.close({ force: true });
     else renderDesk();
     return true;
@@ -303,7 +297,7 @@ export function writeAlternative(note) {
 // Makes the panel, only when the engine offers the working material.
 export function wireDesk() {
   const factory = globalThis.QuorvelEditorialUI;
-  const engine = globalThis.QuorvelEngine;
+  const engine = pageEngine();
   const button = byId("openEditorial");
   if (typeof factory !== 'function' || !engine || typeof engine.edEnsure !== 'function') {
     button.hidden = true;

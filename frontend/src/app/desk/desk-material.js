@@ -2,8 +2,8 @@
 // pure functions over plain records, so they run under Node. The editor's
 // part (cutting, inserting, applying) and the checkpoint restore are in
 // desk-host.js.
-import { edClone } from '../../writer/editorial.js';
-import { cutUtf16, lastUtf16, wellFormed } from '../../writer/utf16.js';
+import { edClone } from '../../article/editorial.js';
+import { cutUtf16, lastUtf16, wellFormed } from '../../article/utf16.js';
 
 export const DESK_HOST_TEXTS = Object.freeze({
   selectionChanged: 'The passage changed. Close the desk and select it again.',

@@ -1,7 +1,7 @@
 // The canonical undo list: whole canonical bodies (line endings as imported)
 // in edit order, so the editor's native undo and redo can be followed back to
 // the exact bytes, which the editor itself (line feeds only) cannot keep.
-import { tsAcceptInput, tsDisplay } from '../../writer/text-state.js';
+import { tsAcceptInput, tsDisplay } from '../../article/text-state.js';
 
 export const MAX_CANONICAL_UNDO = 200;
 

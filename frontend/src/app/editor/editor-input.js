@@ -1,19 +1,18 @@
 // The editor's input: every change of the textarea becomes the next
 // canonical body, the working material follows it, and the article is marked
 // changed; the canonical undo list follows the editor's own undo and redo.
-import { edRemap } from '../../writer/editorial.js';
-import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../writer/text-state.js';
-import { wellFormed } from '../../writer/utf16.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { invalidateAnalysis, scheduleAnalysis, cancelScheduledAnalysis, resetForLoadedText } from '../review/analysis.js';
-import { findAfterEdit } from '../review/find-bar.js';
-import { inspector, showCategoryFilter } from '../review/inspector.js';
-import { showLoadedWordCount, updateWordCountDisplay } from '../review/score.js';
+// What follows a change (the review, the backdrop, the find bar, the status
+// line, saving) is announced through the page's update cycle.
+import { edRemap } from '../../article/editorial.js';
+import { tsDisplay, tsDisplayOffset, tsSourceOffset } from '../../article/text-state.js';
+import { wellFormed } from '../../article/utf16.js';
+import { byId } from '../common/dom.js';
+import { announce } from '../common/page-cycle.js';
+import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
-import { backdropAfterEdit, renderBackdrop, syncScroll } from './backdrop.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
-import { longLinesBeforeInsert, longLinesForArticle } from './long-lines.js';
+import { longLinesBeforeInsert, longLinesForArticle } from '../backdrop/long-lines.js';
 import { freshDoc } from '../persist/articles.js';
 
 // The undo list of the open article, with the page edit announced last.
@@ -38,19 +37,14 @@ export function updateSampleVisibility() {
 
 export function onTextInput(event) {
   page.localDataCleared = false;
-  invalidateAnalysis();
   const editor = editorElement();
-  backdropAfterEdit();
   const before = page.state.body;
   const canonical = canonicalInput(editorUndo, before, editor.value, event && event.inputType);
   if (!persistence.editorialProblem(page.state)) edRemap(page.state, before, canonical);
   page.state.body = canonical;
   editedNow();
-  persistence.setSaveState(page.prefs.privateSession ? 'Private session — not saved' : 'Editing…');
   updateSampleVisibility();
-  findAfterEdit();
-  scheduleAnalysis();
-  persistence.scheduleSave();
+  announce('text', { changed: 'body' });
 }
 
 // The browser splits an inserted text into one editing step per line, each
@@ -153,23 +147,22 @@ function onPaste(event) {
 
 function onCompositionStart() {
   page.composing = true;
-  cancelScheduledAnalysis();
+  announce('text', { composing: true });
 }
 
 function onCompositionEnd() {
   page.composing = false;
-  scheduleAnalysis();
+  announce('text', { composing: false });
 }
 
 function onTitleInput() {
   page.localDataCleared = false;
-  invalidateAnalysis();
   page.state.title = byId("docTitle").value;
   editedNow();
-  persistence.setSaveState('Editing…');
-  persistence.scheduleSave();
-  scheduleAnalysis();
+  announce('text', { changed: 'title' });
 }
+
+const selectionMoved = () => announce('view', { selection: true });
 
 let resizeObserver = null;
 
@@ -180,7 +173,7 @@ function attachEditor(editor) {
   editor.addEventListener('compositionend', onCompositionEnd);
   editor.addEventListener('scroll', syncScroll);
   for (const type of ['select', 'keyup', 'mouseup', 'blur']) {
-    editor.addEventListener(type, updateWordCountDisplay);
+    editor.addEventListener(type, selectionMoved);
   }
   if (resizeObserver) resizeObserver.observe(editor);
 }
@@ -189,10 +182,6 @@ function attachEditor(editor) {
 // native undo history (which a value change keeps) cannot reach back into
 // the previous article.
 export function loadIntoEditor(article) {
-  resetForLoadedText();
-  inspector.activeNote = null;
-  inspector.activeCatFilter = 'all';
-  showCategoryFilter('all');
   page.state = article;
   const old = editorElement();
   const fresh = old.cloneNode(false);
@@ -204,11 +193,8 @@ export function loadIntoEditor(article) {
   attachEditor(fresh);
   resetCanonicalUndo(editorUndo, article.body);
   byId("docTitle").value = article.title;
-  showLoadedWordCount(fresh.value);
-  renderBackdrop(null);
   updateSampleVisibility();
-  // Matches found in the previous text would select the wrong letters.
-  findAfterEdit();
+  announce('article', { text: fresh.value });
 }
 
 export function wireEditor() {

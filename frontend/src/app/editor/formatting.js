@@ -1,10 +1,10 @@
 // The More menu's Format commands and their keys in the editor (Ctrl or
 // Cmd with B or I): each is one undoable edit of the editor.
-import { tsDisplay } from '../../writer/text-state.js';
-import { closeMoreMenu } from '../disclosures.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { closePreview } from '../views.js';
+import { tsDisplay } from '../../article/text-state.js';
+import { closeMoreMenu } from '../common/disclosures.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
+import { closePreview } from '../views/views.js';
 import { editorElement, editorUndo, onTextInput, undoableEdit } from './editor-input.js';
 import { formatMarkdownEdit } from './markdown-format.js';
 

@@ -2,7 +2,7 @@
 // inserts marks, so the canonical body gets the same insertions at the
 // matching places and keeps every line ending it had (CR LF, CR or LF).
 import { wholeCharacters } from '../../engine/graphemes.js';
-import { tsDisplay, tsSourceOffset } from '../../writer/text-state.js';
+import { tsDisplay, tsSourceOffset } from '../../article/text-state.js';
 
 export const FORMAT_KINDS = Object.freeze(['bold', 'italic', 'heading', 'list']);
 

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { tsDisplay } from '../../writer/text-state.js';
+import { tsDisplay } from '../../article/text-state.js';
 import { formatMarkdownEdit } from './markdown-format.js';
 
 // The editor's value after the edit, with "|" where the caret ends (after

@@ -2,13 +2,13 @@
 // headline" is on) and canonical body, through the host's clipboard, save
 // dialog and printing inside the shell, through the web platform without it.
 
-import { exportArticle } from '../../writer/article.js';
+import { exportArticle } from '../../article/article.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { closeMoreMenu } from '../disclosures.js';
-import { page, shell } from '../page-state.js';
-import { renderReading } from '../views.js';
-import { offerDownload, savedName } from './downloads.js';
+import { byId } from '../common/dom.js';
+import { closeMoreMenu } from '../common/disclosures.js';
+import { page, shell } from '../common/page-state.js';
+import { renderReading } from '../views/views.js';
+import { offerDownload, savedName } from '../common/downloads.js';
 import { downloadName } from './export-names.js';
 
 export const EXPORT_TEXTS = Object.freeze({

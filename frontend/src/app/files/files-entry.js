@@ -3,23 +3,23 @@
 // the settings file in the Settings dialog's Library section; the working
 // copy in the More menu and the library banner.
 
-import { parseWellFormedJson } from '../../writer/utf16.js';
-import { isPanelOpen, onPanelClose } from '../dialogs.js';
-import { byId, isRendered } from '../dom.js';
-import { page, shell } from '../page-state.js';
+import { parseWellFormedJson } from '../../article/utf16.js';
+import { isPanelOpen, onPanelClose } from '../common/dialogs.js';
+import { byId, isRendered } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
 import { banner, persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { libraryOps } from '../workspace/library-entry.js';
 import { renderLibrary } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { confirmReplace } from '../workspace/more-actions.js';
 import { leaveArticle } from '../workspace/workspace-entry.js';
 import { wireArticleExports } from './article-exports.js';
-import { offerDownload, readText } from './downloads.js';
+import { offerDownload, readText } from '../common/downloads.js';
 import { createLibraryBackupRestore } from './library-backup-restore.js';
-import { restoreState } from './restore-state.js';
+import { restoreState } from '../common/restore-state.js';
 import { exportSettings, importSettingsFile } from './settings-transfer.js';
 import { createWorkingCopyFiles } from './working-copy-file.js';
 

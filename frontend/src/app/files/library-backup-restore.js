@@ -3,14 +3,14 @@
 // dialogs, the file reader and the page's surfaces come in through `deps`,
 // so the whole of it runs under Node with doubles.
 
-import { LIBRARY_BACKUP_APP, LIBRARY_BACKUP_VERSION, validateLibraryBackup } from '../../writer/article.js';
-import { edClone, edImportWorkingCopy } from '../../writer/editorial.js';
+import { LIBRARY_BACKUP_APP, LIBRARY_BACKUP_VERSION, validateLibraryBackup } from '../../article/article.js';
+import { edClone, edImportWorkingCopy } from '../../article/editorial.js';
 import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
-import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../persist/preferences.js';
-import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
-import { writerMessage } from '../messages.js';
-import { savedName } from './downloads.js';
+import { presentationPrefs, reviewSettingKeys, sanitizePrefs } from '../common/preferences.js';
+import { isPlainRecord, ownValue } from '../common/safe-copy.js';
+import { writerMessage } from '../common/messages.js';
+import { savedName } from '../common/downloads.js';
 
 export const BACKUP_FILE = 'quorvel-library.json';
 export const RESTORE_TEXTS = Object.freeze({

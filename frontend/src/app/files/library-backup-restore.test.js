@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { createPersistence } from '../persist/persistence.js';
-import { defaultPrefs, reviewSettingKeys } from '../persist/preferences.js';
+import { defaultPrefs, reviewSettingKeys } from '../common/preferences.js';
 import { BACKUP_FILE, RESTORE_TEXTS, createLibraryBackupRestore } from './library-backup-restore.js';
 import { pageRecord, stamp, storedArticle as article } from '../../../../tests/lib/page-record.js';
 

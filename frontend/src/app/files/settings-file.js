@@ -2,9 +2,9 @@
 // open article's review settings and word lists, written for another device
 // and imported there into the open article. Pure over plain records.
 
-import { edClone, edValidateArticle } from '../../writer/editorial.js';
-import { presentationPrefs, reviewSettingsOf, sanitizeOverrides, sanitizePrefs } from '../persist/preferences.js';
-import { isPlainRecord, ownValue } from '../persist/safe-copy.js';
+import { edClone, edValidateArticle } from '../../article/editorial.js';
+import { presentationPrefs, reviewSettingsOf, sanitizeOverrides, sanitizePrefs } from '../common/preferences.js';
+import { isPlainRecord, ownValue } from '../common/safe-copy.js';
 
 export const SETTINGS_FILE = 'quorvel-settings.json';
 export const SETTINGS_APP = 'quorvel';

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { freshDoc } from '../persist/articles.js';
-import { defaultPrefs } from '../persist/preferences.js';
+import { defaultPrefs } from '../common/preferences.js';
 import { SETTINGS_REFUSED, settingsCandidate, settingsEnvelope } from './settings-file.js';
 
 const REVIEW = {

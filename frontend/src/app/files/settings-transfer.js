@@ -2,17 +2,17 @@
 // settings file written through the host's save dialog (a download without
 // it, or when the host fails) and imported into the open article.
 
-import { parseWellFormedJson } from '../../writer/utf16.js';
+import { parseWellFormedJson } from '../../article/utf16.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { page, shell } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis } from '../review/analysis.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { applyPrefs, renderProfileControls } from '../settings/settings-controls.js';
-import { setReview } from '../views.js';
-import { offerDownload, readText, savedName } from './downloads.js';
+import { setReview } from '../views/views.js';
+import { offerDownload, readText, savedName } from '../common/downloads.js';
 import { SETTINGS_FILE, SETTINGS_REFUSED, settingsCandidate, settingsEnvelope } from './settings-file.js';
 
 export const SETTINGS_TEXTS = Object.freeze({

@@ -4,11 +4,11 @@
 // instead, which keeps the article as loaded and cannot be imported.
 // The page's surfaces come in through `deps`, so it runs under Node.
 
-import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../writer/editorial.js';
+import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../article/editorial.js';
 import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
-import { writerMessage } from '../messages.js';
+import { writerMessage } from '../common/messages.js';
 import { workingCopyName } from './export-names.js';
 
 export const RECOVERY_APP = 'quorvel-article-recovery';

@@ -3,7 +3,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import { editorialProblem } from '../persist/articles.js';
-import { defaultPrefs } from '../persist/preferences.js';
+import { defaultPrefs } from '../common/preferences.js';
 import { RECOVERY_APP, WORKING_COPY_TEXTS, createWorkingCopyFiles, workingCopyEnvelope } from './working-copy-file.js';
 
 const documents = join(import.meta.dirname, '..', '..', '..', '..', 'tests', 'fixtures', 'documents');

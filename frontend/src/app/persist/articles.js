@@ -2,10 +2,10 @@
 // stored records, the working-material save guard and the choice of the
 // article to open at start-up. Pure over plain records.
 
-import { edClone, edValidate, edValidateArticle } from '../../writer/editorial.js';
-import { normalizeMode, sanitizeOverrides } from './preferences.js';
-import { writerMessage } from '../messages.js';
-import { isPlainRecord, ownValue, safeCopy } from './safe-copy.js';
+import { edClone, edValidate, edValidateArticle } from '../../article/editorial.js';
+import { normalizeMode, sanitizeOverrides } from '../common/preferences.js';
+import { writerMessage } from '../common/messages.js';
+import { isPlainRecord, ownValue, safeCopy } from '../common/safe-copy.js';
 
 // "article-" and a random UUID, or time and random digits without one.
 export function newId() {

@@ -2,9 +2,9 @@
 // line, the notice line, the Settings status, the article-list status and
 // the library banner.
 
-import { byId, setText } from '../dom.js';
-import { page, shell } from '../page-state.js';
-import { dropCutPreview, renderDesk } from '../desk/desk-state.js';
+import { byId, setText } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
+import { dropCutPreview, renderDesk } from '../common/desk-state.js';
 import { createPersistence } from './persistence.js';
 
 // The banner's contents, added under the masthead's recovery box.

@@ -5,12 +5,12 @@
 // storage synchronously. The page is reached only through `ui` and `desk`,
 // so the whole of it runs under Node with doubles.
 
-import { edClone, edReconcile } from '../../writer/editorial.js';
-import { cutUtf16 } from '../../writer/utf16.js';
+import { edClone, edReconcile } from '../../article/editorial.js';
+import { cutUtf16 } from '../../article/utf16.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
 import { editorialProblem as problemOf } from './articles.js';
 import { createDebounce } from './debounce.js';
-import { presentationPrefs } from './preferences.js';
+import { presentationPrefs } from '../common/preferences.js';
 import { createSaveQueue } from './save-queue.js';
 import { clearWeb, loadWeb, writeDraft, writePrefs } from './web-store.js';
 

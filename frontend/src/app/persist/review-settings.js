@@ -3,9 +3,9 @@
 // effective configuration.
 
 import { MODES } from '../../engine/config.js';
-import { normalizeMode, RULE_KEYS } from './preferences.js';
-import { isPlainRecord } from './safe-copy.js';
-import { reviewDefaults } from '../../writer/review-settings.js';
+import { normalizeMode, RULE_KEYS } from '../common/preferences.js';
+import { isPlainRecord } from '../common/safe-copy.js';
+import { reviewDefaults } from '../../article/review-settings.js';
 
 const copy = (value) => JSON.parse(JSON.stringify(value));
 

@@ -2,7 +2,7 @@
 // storage, the draft with three backup slots, newest first. `storage` is a
 // Storage-like object whose every call may throw (blocked or full storage).
 
-import { parseWellFormedJson } from '../../writer/utf16.js';
+import { parseWellFormedJson } from '../../article/utf16.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
 
 export const LS_DOC = 'quorvel.doc.v1';

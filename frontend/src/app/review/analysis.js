@@ -5,9 +5,10 @@
 import { analysisPass } from '../../analysis-worker/analysis-pass.js';
 import { wholeReply } from '../../analysis-worker/reply-lists.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { byId, setText } from '../dom.js';
-import { page } from '../page-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { byId, setText } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
+import { page } from '../common/page-state.js';
+import { announce } from '../common/page-cycle.js';
 import { persistence } from '../persist/page-persistence.js';
 import { disableNoteControls, focusWithin, notePlace, refreshCoverage, renderIssues, returnToPlace, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
@@ -24,7 +25,6 @@ export const LARGE_DOCUMENT_UNITS = 100000;
 export { analysis };
 
 const editorText = () => byId("editor").value;
-const engine = () => globalThis.QuorvelEngine;
 const live = (rev) => rev === analysis.currentRev && analysis.analysisFailureRev !== rev;
 
 function setProofreadingStatus(text) {
@@ -176,7 +176,7 @@ export function analyzeMainThread(request, revision) {
   const rev = revision === undefined ? analysis.currentRev : revision;
   if (!live(rev)) return;
   try {
-    const result = analysisPass(engine(), request || buildRequest(rev));
+    const result = analysisPass(pageEngine(), request || buildRequest(rev));
     if (rev === analysis.currentRev) receiveAnalysis(result);
   } catch (error) {
     reportError('review: analysis on the page', error);
@@ -290,7 +290,7 @@ export function renderAnalysis(result) {
   renderScore(result);
   renderIssues(result);
   returnToPlace(place);
-  renderBackdrop(inspector.activeNote);
+  announce('result', { note: inspector.activeNote });
   if (page.dirty) persistence.scheduleSave();
   // One summary per revision, with the checked notes counted: none while
   // its check still runs.
@@ -308,5 +308,5 @@ export function failAnalysis(rev) {
   clearScore();
   if (focus === 'notes') byId("issues").focus();
   else if (focus === 'outline') byId("articleOutline").focus();
-  renderBackdrop(null);
+  announce('result', { note: null });
 }

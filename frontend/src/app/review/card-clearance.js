@@ -3,7 +3,7 @@
 // clear of it: their bottom scroll padding (the style sheet's
 // --review-card) is what the card covers, from its top edge down to the
 // window's bottom, while it shows there.
-import { byId } from '../dom.js';
+import { byId } from '../common/dom.js';
 
 // From this width on the card stands beside the column (styles.css).
 const SIDE_PANEL = '(min-width: 1360px)';

@@ -1,9 +1,10 @@
 // The dismissal keys of a rendered result's notes and the migration of an
 // article's older keys into keeps, run by every render before the notes
 // are shown.
-import { edEnsure } from '../../writer/editorial.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { edEnsure } from '../../article/editorial.js';
+import { byId } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
+import { page } from '../common/page-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { assignDismissalKeys, migrateDismissalKeys } from './keeps.js';
@@ -18,7 +19,7 @@ export function newRecord() {
 // when something reads them: stored keys to match, or an action on a note.
 export function ensureKeys(result) {
   if (result._keysAssigned) return;
-  assignDismissalKeys(result, byId("editor").value, globalThis.QuorvelEngine.dismissalKey);
+  assignDismissalKeys(result, byId("editor").value, pageEngine().dismissalKey);
   result._keysAssigned = true;
 }
 

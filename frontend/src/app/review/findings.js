@@ -1,7 +1,7 @@
 // The findings list ("All notes"): the shown list as rows, 50 at a time.
 // A row selects its note; choosing is handed in by `wireFindings`, since
 // selecting renders the note view, which renders this list.
-import { byId } from '../dom.js';
+import { byId } from '../common/dom.js';
 import { FINDINGS_PAGE, findingRows } from './inspector-model.js';
 import { analysis, currentNotes, inspector } from './review-state.js';
 

@@ -1,7 +1,7 @@
 // The article's ignored rules: the two lists (review options and Settings)
 // with a Restore button per rule, and restoring one.
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
 import { ruleLabel } from './rule-labels.js';

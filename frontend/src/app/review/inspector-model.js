@@ -2,7 +2,7 @@
 // result and the article: the reviewer's notes, the groups, the category
 // counts, the active note, the coverage line and the findings list.
 import { RULE_ENTRIES, ruleSettingOn } from '../../engine/config.js';
-import { cutUtf16, lastUtf16 } from '../../writer/utf16.js';
+import { cutUtf16, lastUtf16 } from '../../article/utf16.js';
 
 export const CAT_LABEL = Object.freeze({
   spelling: 'Spelling',

@@ -1,12 +1,12 @@
 // The review inspector: one note at a time out of the last rendered result,
 // as one reviewer sees it, in one group, optionally narrowed to a category.
 // Every text it shows goes in as plain text.
-import { byId, elementIds } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId, elementIds } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
+import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
-import { editorialDesk } from '../desk/desk-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
+import { announce } from '../common/page-cycle.js';
+import { editorialDesk } from '../common/desk-state.js';
 import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
   filterByCategory, isSingleWord, reviewerNotes, splitGroups, surroundingContext, truncate,
@@ -164,7 +164,7 @@ function noteView(note, result, kept) {
       view.append(el('p', `Preserve this: ${a.exactText}${preserve.reason ? ` — ${preserve.reason}` : ''}`, 'note-preserve'));
     }
   }
-  const engine = globalThis.QuorvelEngine;
+  const engine = pageEngine();
   const correction = !kept && engine ? engine.correctionForIssue(text, note) : null;
   if (correction) view.append(...correctionBlock(note, correction, result));
   const actions = el('div', undefined, 'note-actions');
@@ -244,16 +244,17 @@ function emptyArea(area, { chosen, groups }) {
     button.addEventListener('click', () => {
       byId("findingGroup").value = 'prompts';
       inspector.activeNote = null;
-      rerender();
+      rerenderNotes();
     });
     area.append(button);
   }
 }
 
-function rerender() {
+// The rendered result's notes again, the shown note announced for marking.
+export function rerenderNotes() {
   if (!analysis.lastAnalysis) return;
   renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
+  announce('result', { note: inspector.activeNote });
 }
 
 // Keeps the review options' filter select in step with the filter.
@@ -265,7 +266,7 @@ export function setCategoryFilter(category) {
   inspector.activeCatFilter = category;
   showCategoryFilter(category);
   inspector.activeNote = null;
-  rerender();
+  rerenderNotes();
 }
 
 // Where the writer is in the note view: the note, the focused element (by
@@ -346,13 +347,13 @@ export function wireInspector(noteAction) {
     inspector.activeNote = null;
     byId("findingGroup").value = 'remaining';
     closeFindings();
-    rerender();
-    rememberWorkspace();
+    rerenderNotes();
+    announce('view', { place: true });
   });
   byId("findingGroup").addEventListener('change', () => {
     resetFindingsPage();
     inspector.activeNote = null;
-    rerender();
+    rerenderNotes();
   });
   byId("categoryFilter").addEventListener('change', (event) => setCategoryFilter(event.target.value));
   byId("allNotes").disabled = true;

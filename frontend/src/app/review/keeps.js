@@ -2,8 +2,8 @@
 // rendered result and the displayed text: which notes are kept, the keep
 // records that "Keep this" and the migration write, what "Review again"
 // removes, and the one-way migration of older dismissal keys into keeps.
-import { edAnchor } from '../../writer/editorial-anchors.js';
-import { tsDisplay, tsSourceOffset } from '../../writer/text-state.js';
+import { edAnchor } from '../../article/editorial-anchors.js';
+import { tsDisplay, tsSourceOffset } from '../../article/text-state.js';
 
 // The `before` of a migrated keep that no single note could be tied to; it
 // never matches article text, so remapping never attaches it again.

@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { dismissalKey } from '../../writer/article.js';
-import { edEmpty, edValidate } from '../../writer/editorial.js';
-import { tsDisplay } from '../../writer/text-state.js';
+import { dismissalKey } from '../../article/article.js';
+import { edEmpty, edValidate } from '../../article/editorial.js';
+import { tsDisplay } from '../../article/text-state.js';
 import {
   UNRESOLVED_BEFORE, assignDismissalKeys, displayOffsets, keepNote, keptTest, migrateDismissalKeys, reviewNoteAgain,
 } from './keeps.js';

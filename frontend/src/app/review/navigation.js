@@ -2,21 +2,15 @@
 // shortcuts), a click on a marked passage, the findings list and "Show
 // passage". The active note is marked in the backdrop and its passage is
 // scrolled into view.
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
-import { closePreview, setReview } from '../views.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
+import { announce } from '../common/page-cycle.js';
+import { closePreview, setReview } from '../views/views.js';
 import { closeFindings } from './findings.js';
-import { renderIssues } from './inspector.js';
-import { analysis, currentNotes, inspector } from './review-state.js';
+import { rerenderNotes } from './inspector.js';
+import { currentNotes, inspector } from './review-state.js';
 import { scrollToOffset } from './scroll-to-offset.js';
 
-function renderNotes() {
-  if (!analysis.lastAnalysis) return;
-  renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
-}
 
 // Makes the note at `index` of the shown list active; the caret stays.
 export function highlightNote(index) {
@@ -24,7 +18,7 @@ export function highlightNote(index) {
   if (!note || (note === inspector.activeNote && index === inspector.selectedIssue)) return;
   inspector.activeNote = note;
   inspector.selectedIssue = index;
-  renderNotes();
+  rerenderNotes();
 }
 
 export function selectIssue(index) {
@@ -33,13 +27,13 @@ export function selectIssue(index) {
   if (!note) return;
   inspector.activeNote = note;
   inspector.selectedIssue = index;
-  renderNotes();
+  rerenderNotes();
   const editor = byId("editor");
   // The passage is scrolled into view below, clear of what covers it.
   editor.focus({ preventScroll: true });
   editor.setSelectionRange(note.from, note.to);
   scrollToOffset(note.from);
-  rememberWorkspace();
+  announce('view', { place: true });
 }
 
 // direction: +1 or -1; the list wraps at both ends.

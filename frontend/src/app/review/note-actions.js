@@ -2,18 +2,16 @@
 // keep the passage or review it again, ignore its rule in the article,
 // allow a word throughout the article, and reset every keep decision.
 // Each acts on the note of the render it was shown in.
-import { edEnsure } from '../../writer/editorial.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { renderBackdrop } from '../editor/backdrop.js';
-import { undoableEdit } from '../editor/editor-input.js';
-import { writeAlternative } from '../desk/desk-host.js';
-import { renderDesk } from '../desk/desk-state.js';
+import { edEnsure } from '../../article/editorial.js';
+import { byId } from '../common/dom.js';
+import { pageEngine } from '../common/engine.js';
+import { page } from '../common/page-state.js';
+import { renderDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
 import { renderIgnoredRules } from './ignored-rules.js';
-import { renderIssues } from './inspector.js';
+import { rerenderNotes } from './inspector.js';
 import { reviewerNotes } from './inspector-model.js';
 import { keepNote, reviewNoteAgain } from './keeps.js';
 import { selectIssue } from './navigation.js';
@@ -41,11 +39,6 @@ const busy = () => page.transitioning || page.closePending;
 const materialValid = () => !persistence.editorialProblem(page.state);
 const undoKey = () => (/Mac/.test((globalThis.navigator && navigator.platform) || '') ? 'Cmd+Z' : 'Ctrl+Z');
 
-function renderNotes() {
-  if (!analysis.lastAnalysis) return;
-  renderIssues(analysis.lastAnalysis);
-  renderBackdrop(inspector.activeNote);
-}
 
 // The next render shows the first note at or after this one's place.
 function markerAt(note) {
@@ -57,7 +50,7 @@ export function applyFix(note, result) {
   if (busy() || page.composing || !materialValid()) return false;
   const editor = byId("editor");
   const correction = result.textRevision === analysis.currentRev
-    ? globalThis.QuorvelEngine.correctionForIssue(editor.value, note)
+    ? pageEngine().correctionForIssue(editor.value, note)
     : null;
   if (!correction) {
     notice(TEXTS.stale);
@@ -65,7 +58,7 @@ export function applyFix(note, result) {
   }
   const { selectionStart, selectionEnd, selectionDirection, scrollTop } = editor;
   const before = editor.value;
-  undoableEdit(correction.from, correction.to, correction.replacement);
+  lent.edit(correction.from, correction.to, correction.replacement);
   if (editor.value === before) {
     editor.setSelectionRange(selectionStart, selectionEnd, selectionDirection);
     editor.scrollTop = scrollTop;
@@ -80,7 +73,7 @@ function afterKeepChange(note, result, announcement) {
   page.dirty = true;
   markerAt(note);
   persistence.scheduleSave();
-  renderNotes();
+  rerenderNotes();
   byId("issues").focus();
   announce(announcement);
 }
@@ -142,7 +135,7 @@ export function resetDismissals() {
   if (article.editorial) article.editorial.keeps = [];
   if (Array.isArray(article.dismissedNotes)) article.dismissedNotes = [];
   persistence.editorialChanged();
-  renderNotes();
+  rerenderNotes();
   renderDesk();
   announce(TEXTS.reset);
 }
@@ -156,9 +149,15 @@ export function noteAction(name, note, result) {
   else if (name === 'reviewAgain') reviewAgain(note, result);
   else if (name === 'ignoreRule') ignoreRule(note, result);
   else if (name === 'allowWord') allowWord(note, result);
-  else if (name === 'alternative' && isCurrentResult(result)) writeAlternative(note);
+  else if (name === 'alternative' && isCurrentResult(result)) lent.alternative(note);
 }
 
-export function wireNoteActions() {
+// The editor's undoable edit and the desk's "Write an alternative" sit
+// above the review: they are handed in at wiring.
+const lent = { edit: () => false, alternative: () => {} };
+
+export function wireNoteActions({ edit, alternative }) {
+  lent.edit = edit;
+  lent.alternative = alternative;
   byId("resetDismissals").addEventListener('click', resetDismissals);
 }

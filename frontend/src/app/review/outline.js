@@ -1,10 +1,10 @@
 // The article outline (in the articles panel) and the section lengths (in
 // the review options), from the rendered result's structure report.
-import { byId } from '../dom.js';
-import { closePanel } from '../dialogs.js';
-import { page } from '../page-state.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
-import { scrollReadingTo } from '../reading-position.js';
+import { byId } from '../common/dom.js';
+import { closePanel } from '../common/dialogs.js';
+import { page } from '../common/page-state.js';
+import { announce } from '../common/page-cycle.js';
+import { scrollReadingTo } from '../reading/reading-position.js';
 import { scrollToOffset } from './scroll-to-offset.js';
 
 const INDENT_PX = 12;
@@ -21,7 +21,7 @@ function goToHeading(heading) {
     editor.setSelectionRange(heading.from, heading.to);
     scrollToOffset(heading.from);
   }
-  rememberWorkspace();
+  announce('view', { place: true });
 }
 
 function headingButton(heading) {

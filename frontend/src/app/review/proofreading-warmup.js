@@ -1,7 +1,7 @@
 // The offline checker takes a second or more to set up, so its worker starts
 // as soon as an article with spelling or grammar on is opened (the page's
 // start among them), alongside the first analysis instead of after it.
-import { page } from '../page-state.js';
+import { page } from '../common/page-state.js';
 
 export function warmUpProofreading() {
   const proofreader = globalThis.QuorvelProofreader;

@@ -1,8 +1,8 @@
 // The grade and counts of a rendered review: the article-details dialog, the
 // status bar's word count and the short summary for screen readers.
 // Every figure goes into the page as plain text.
-import { byId, elementIds, setText } from '../dom.js';
-import { page } from '../page-state.js';
+import { byId, elementIds, setText } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { analysis, currentNotes } from './review-state.js';
 import {
   announcementText, countProseWords, detailFigures, gradeLines, meterLabel, meterPlacement,

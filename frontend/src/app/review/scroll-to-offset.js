@@ -1,9 +1,9 @@
 // Bringing a displayed-text offset into view: the editor scrolls so that the
 // offset's line sits at 35 % of its height, then the window scrolls so that
 // neither the sticky masthead nor the floating inspector covers that line.
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { inspector } from './review-state.js';
 
 // Below this width the inspector floats over the bottom of the page.

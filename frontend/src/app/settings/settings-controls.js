@@ -3,15 +3,15 @@
 // Presentation preferences are saved with the preferences; the review
 // settings and word lists belong to the open article.
 
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { deskHasUnsaved } from '../desk/desk-state.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
+import { deskHasUnsaved } from '../common/desk-state.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { persistence } from '../persist/page-persistence.js';
-import { DIALECTS, PROFILE_RANGES } from '../persist/preferences.js';
+import { DIALECTS, PROFILE_RANGES } from '../common/preferences.js';
 import { activeProfileConfig, captureReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis, scheduleAnalysis } from '../review/analysis.js';
-import { renderReading } from '../views.js';
+import { renderReading } from '../views/views.js';
 import {
   RULE_LABELS, WORD_LIST_LIMIT, customNoteText, hedgeSelectValue, learnFromSample, mergeVoiceWords,
   parseWordList, ruleSelectValue, thresholdProblem,

@@ -3,7 +3,7 @@
 // the suggestions learnt from a sample.
 
 import { RULE_ENTRIES } from '../../engine/config.js';
-import { PROFILE_RANGES } from '../persist/preferences.js';
+import { PROFILE_RANGES } from '../common/preferences.js';
 
 export const WORD_LIST_LIMIT = 300;
 // The rule switches in display order: rule key and label. Hedge has a

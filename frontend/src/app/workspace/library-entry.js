@@ -2,14 +2,14 @@
 // openers and tabs, the article list's actions, and the operations that the
 // More menu calls.
 
-import { closePanel, isPanelOpen, onPanelClose, openPanel } from '../dialogs.js';
-import { byId, isRendered } from '../dom.js';
-import { page, shell } from '../page-state.js';
+import { closePanel, isPanelOpen, onPanelClose, openPanel } from '../common/dialogs.js';
+import { byId, isRendered } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { TEXTS } from '../persist/persistence.js';
-import { restoreWorkspace } from '../persist/workspace-restore.js';
+import { restoreWorkspace } from './workspace-restore.js';
 import { runAnalysis } from '../review/analysis.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { createLibraryOps, LIBRARY_TEXTS } from './library-ops.js';
 import { renderLibrary, showNavigation, wireLibraryPanel } from './library-panel.js';
 import { loadDocIntoUI } from './load-doc.js';

@@ -3,7 +3,7 @@
 // imported file gives, and whether replacing the draft would lose anything.
 // Pure; the page renders what these answer.
 
-import { cutUtf16 } from '../../writer/utf16.js';
+import { cutUtf16 } from '../../article/utf16.js';
 import { isTrashed } from '../persist/articles.js';
 
 export const TITLE_LIMIT = 120;

@@ -4,8 +4,8 @@
 // stored, or the writer's decision taken). Everything comes in through
 // `deps`, so the whole of it runs under Node with doubles.
 
-import { edClone } from '../../writer/editorial.js';
-import { wellFormed } from '../../writer/utf16.js';
+import { edClone } from '../../article/editorial.js';
+import { wellFormed } from '../../article/utf16.js';
 import { freshDoc, isTrashed } from '../persist/articles.js';
 import { cutTitle, importedBody, importedTitle, titleOrUntitled } from './library-model.js';
 

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { isTrashed } from '../persist/articles.js';
 import { createPersistence } from '../persist/persistence.js';
-import { defaultPrefs } from '../persist/preferences.js';
+import { defaultPrefs } from '../common/preferences.js';
 import { LEAVE_TEXTS, createLeaveArticle } from './leave-article.js';
 import { LIBRARY_TEXTS, createLibraryOps } from './library-ops.js';
 import { pageRecord, stamp, storedArticle as article } from '../../../../tests/lib/page-record.js';

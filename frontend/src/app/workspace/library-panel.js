@@ -3,8 +3,8 @@
 // Every title enters the page as text. What the rows' actions do comes in
 // through `wireLibraryPanel`.
 
-import { byId } from '../dom.js';
-import { page, shell } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { page, shell } from '../common/page-state.js';
 import { emptyListText, libraryRows, rowDate, titleOrUntitled } from './library-model.js';
 
 const TABS = { articles: 'Your articles', outline: 'Article outline' };

@@ -5,18 +5,18 @@
 // It neither runs the analysis nor restores the workspace position: each
 // caller does what it needs.
 
-import { byId } from '../dom.js';
+import { byId } from '../common/dom.js';
 import { loadIntoEditor, updateSampleVisibility } from '../editor/editor-input.js';
-import { page } from '../page-state.js';
-import { editorialDesk } from '../desk/desk-state.js';
+import { page } from '../common/page-state.js';
+import { editorialDesk } from '../common/desk-state.js';
 import { cleanArticle } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
-import { normalizeMode } from '../persist/preferences.js';
+import { normalizeMode } from '../common/preferences.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { warmUpProofreading } from '../review/proofreading-warmup.js';
 import { applyPrefs, renderProfileControls, updateCustomNote } from '../settings/settings-controls.js';
-import { closePreview } from '../views.js';
+import { closePreview } from '../views/views.js';
 
 const direct = (fn) => fn();
 

@@ -4,15 +4,15 @@
 // they replace the one draft, after asking when that would lose anything.
 
 import { reportError } from '../common/page-errors.js';
-import { byId } from '../dom.js';
-import { closeMoreMenu } from '../disclosures.js';
-import { page, shell } from '../page-state.js';
+import { byId } from '../common/dom.js';
+import { closeMoreMenu } from '../common/disclosures.js';
+import { page, shell } from '../common/page-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { libraryOps } from './library-entry.js';
-import { readText } from '../files/downloads.js';
+import { readText } from '../common/downloads.js';
 import { LIBRARY_TEXTS } from './library-ops.js';
 import { hasWorkingMaterial } from './library-model.js';
 import { loadDocIntoUI } from './load-doc.js';

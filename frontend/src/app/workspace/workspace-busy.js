@@ -2,7 +2,7 @@
 // editor is read-only and the library, settings and review-option controls
 // are disabled, then each gets back the state it had.
 
-import { byId, elementIds } from '../dom.js';
+import { byId, elementIds } from '../common/dom.js';
 
 const BUSY_REGIONS = elementIds("preferencesDialog", "reviewOptionsDialog");
 const LIBRARY_PANEL_ID = 'libraryPanel';

@@ -3,20 +3,20 @@
 // dialog, `QuorvelWorkspace` for the adapter and the unload guard.
 
 import { reportError, reportWarning } from '../common/page-errors.js';
-import { chooseLeave, guardPanelClose, isPanelOpen } from '../dialogs.js';
-import { byId } from '../dom.js';
-import { raiseRestoreRevision } from '../files/restore-state.js';
+import { chooseLeave, guardPanelClose, isPanelOpen } from '../common/dialogs.js';
+import { byId } from '../common/dom.js';
+import { raiseRestoreRevision } from '../common/restore-state.js';
 import { freshDoc } from '../persist/articles.js';
-import { editorialDesk } from '../desk/desk-state.js';
+import { editorialDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
-import { showLocation } from '../persist/startup.js';
-import { page, shell } from '../page-state.js';
-import { rememberWorkspace } from '../persist/workspace-memory.js';
+import { page, shell } from '../common/page-state.js';
+import { rememberWorkspace } from './workspace-memory.js';
 import { runAnalysis } from '../review/analysis.js';
 import { createClearData } from './clear-data.js';
 import { createPrepareClose } from './close-handshake.js';
 import { createLeave, createLeaveArticle } from './leave-article.js';
 import { renderLibrary } from './library-panel.js';
+import { showLocation } from './save-location.js';
 import { loadDocIntoUI } from './load-doc.js';
 import { createPrivateSwitch } from './private-session.js';
 import { setWorkspaceBusy } from './workspace-busy.js';

@@ -2,11 +2,11 @@
 // steps through its matches, selecting each in the editor and bringing it
 // into view (in the Read view, scrolling the reading view to it). Nothing
 // of it is stored.
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { scrollReadingTo } from '../reading-position.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
+import { scrollReadingTo } from '../reading/reading-position.js';
 import { cleanFindQuery, findCountText, findMatchStarts, matchIndexFrom } from './find-scan.js';
-import { scrollToOffset } from './scroll-to-offset.js';
+import { scrollToOffset } from '../review/scroll-to-offset.js';
 
 export const FIND_INPUT_DELAY_MS = 120;
 const SEED_MAX_UNITS = 80;

@@ -1,6 +1,7 @@
 // The Read view's renderer: the article as a document of blocks, filled in
 // with text nodes only. It never loads an image or follows a link.
 import { inlineTokens } from './reading-inline.js';
+import { pageEngine } from '../common/engine.js';
 
 const INLINE_TAG = { code: 'code', strong: 'strong', em: 'em' };
 
@@ -46,7 +47,7 @@ const BLOCK_TAG = { quote: 'blockquote', paragraph: 'p', code: 'pre' };
 export function renderDocument(target, { text, title, headline }) {
   target.replaceChildren();
   // The engine script's blocks: the page does not carry a second copy.
-  const blocks = globalThis.QuorvelEngine.articleBlocks(text);
+  const blocks = pageEngine().articleBlocks(text);
   const first = blocks[0];
   const titleIsHeading = first && first.type === 'heading' && first.level === 1 && first.text === title;
   if (headline !== false && title && !titleIsHeading) {

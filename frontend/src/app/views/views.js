@@ -1,18 +1,13 @@
 // The three views: Write and Review are the stored view; Read is an overlay
-// over either, rendered once when it opens.
-import { byId } from './dom.js';
-import { page } from './page-state.js';
-import { renderDocument } from './reading.js';
-import { readingAnchor, scrollReadingTo } from './reading-position.js';
-import { renderBackdrop } from './editor/backdrop.js';
-import { hasLongLine } from './editor/long-lines.js';
-import { renderIssues } from './review/inspector.js';
-import { wireCardClearance } from './review/card-clearance.js';
-import { analysis, inspector } from './review/review-state.js';
-import { updateWordCountDisplay } from './review/score.js';
-import { scrollToOffset } from './review/scroll-to-offset.js';
-import { persistence } from './persist/page-persistence.js';
-import { rememberWorkspace } from './persist/workspace-memory.js';
+// over either, rendered once when it opens. Each change is announced; the
+// review, the backdrop and the status line react to it.
+import { byId } from '../common/dom.js';
+import { announce } from '../common/page-cycle.js';
+import { page } from '../common/page-state.js';
+import { renderDocument } from '../reading/reading.js';
+import { hasLongLine } from '../backdrop/long-lines.js';
+import { readingAnchor, scrollReadingTo } from '../reading/reading-position.js';
+import { persistence } from '../persist/page-persistence.js';
 
 let readEntryAnchor = 0;
 
@@ -40,12 +35,9 @@ export function closePreview() {
   document.body.dataset.preview = 'false';
   byId("reviewInspector").hidden = page.prefs.review !== 'review';
   pressViews(page.prefs.review, false);
-  if (anchor !== readEntryAnchor) {
-    const editor = byId("editor");
-    editor.setSelectionRange(anchor, anchor);
-    scrollToOffset(anchor);
-  }
-  updateWordCountDisplay();
+  const moved = anchor !== readEntryAnchor;
+  if (moved) byId("editor").setSelectionRange(anchor, anchor);
+  announce('view', { reading: false, moved: moved ? anchor : null });
 }
 
 export function setReview(v, remember) {
@@ -55,24 +47,18 @@ export function setReview(v, remember) {
   pressViews(v, false);
   byId("reviewInspector").hidden = v !== 'review';
   if (v !== 'review') byId("srStatus").textContent = '';
-  // Without a current analysis the note on screen belongs to older text:
-  // its range would mark the wrong words, so the backdrop stays plain.
-  const reviewing = v === 'review' && analysis.lastAnalysis;
-  if (reviewing) renderIssues(analysis.lastAnalysis);
-  renderBackdrop(reviewing ? inspector.activeNote : null);
-  if (remember !== false) rememberWorkspace();
+  announce('view', { view: v, remember: remember !== false });
   persistence.schedulePrefs();
 }
 
 function openPreview() {
   if (page.previewOpen) return;
-  rememberWorkspace();
+  announce('view', { place: true });
   readEntryAnchor = selectionStart();
   const view = byId("readingPreview");
   renderReading(view);
   page.previewOpen = true;
-  renderBackdrop(null);
-  updateWordCountDisplay();
+  announce('view', { reading: true });
   byId("srStatus").textContent = '';
   view.hidden = false;
   byId("editorWrap").hidden = true;
@@ -85,19 +71,18 @@ function openPreview() {
   view.focus({ preventScroll: true });
   if (readEntryAnchor !== 0) scrollReadingTo(readEntryAnchor);
   readEntryAnchor = readingAnchor();
-  rememberWorkspace();
+  announce('view', { place: true });
 }
 
 export function wireViews() {
   byId("viewWrite").addEventListener('click', () => {
-    rememberWorkspace();
+    announce('view', { place: true });
     setReview('write');
   });
   byId("viewReview").addEventListener('click', () => {
-    rememberWorkspace();
+    announce('view', { place: true });
     setReview('review');
-    if (inspector.activeNote) scrollToOffset(inspector.activeNote.from);
+    announce('view', { noteInSight: true });
   });
   byId("viewPreview").addEventListener('click', openPreview);
-  wireCardClearance();
 }

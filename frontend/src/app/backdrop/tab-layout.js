@@ -4,7 +4,7 @@
 // size is set, and every edit measures again all the text after the caret,
 // so a key in the middle of a long article cost several times more. Without
 // a tab the size shows nowhere. Until the first call the sheet's size holds.
-import { byId } from '../dom.js';
+import { byId } from '../common/dom.js';
 
 function show(some) {
   const wrap = byId("editorWrap");

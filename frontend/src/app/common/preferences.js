@@ -3,10 +3,10 @@
 // nothing here touches the page.
 
 import { RULE_ENTRIES, legacyOverrideAllowed, ruleSettingAllowed } from '../../engine/config.js';
-import { PROFILE_PRESETS, isArticleId } from '../../writer/editorial-records.js';
+import { PROFILE_PRESETS, isArticleId } from '../../article/editorial-records.js';
 import {
   REVIEW_SETTINGS, REVIEW_SETTING_KEYS, THRESHOLD_RANGES, reviewDefaults, settingChoices, settingValueValid,
-} from '../../writer/review-settings.js';
+} from '../../article/review-settings.js';
 import { safeCopy, isPlainRecord, ownValue } from './safe-copy.js';
 
 export const reviewSettingKeys = REVIEW_SETTING_KEYS;

@@ -2,9 +2,9 @@
 // at most the active note marked, built from text nodes only. The style
 // sheet lays it out only in the Review view, so outside Review keeping the
 // copy costs no layout.
-import { changedSpan } from '../../writer/text-span.js';
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
+import { changedSpan } from '../../article/text-span.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
 import { longLinesFollowEdit } from './long-lines.js';
 import { tabsFollowEdit, tabsFollowText } from './tab-layout.js';
 

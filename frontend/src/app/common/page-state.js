@@ -1,8 +1,8 @@
 // The page variables that every part of the application script reads and
 // writes. One shared object, so modules see each other's changes.
 
-import { ADAPTER_GLOBAL } from '../shell/adapter.js';
-import { defaultPrefs } from './persist/preferences.js';
+import { ADAPTER_GLOBAL } from '../../shell/adapter.js';
+import { defaultPrefs } from './preferences.js';
 
 export const page = {
   state: null, // the open article record

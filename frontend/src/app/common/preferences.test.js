@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { cleanArticle, chooseStartArticle, editorialProblem } from './articles.js';
+import { cleanArticle, chooseStartArticle, editorialProblem } from '../persist/articles.js';
 import {
   defaultPrefs, presentationPrefs, sanitizeOverrides, sanitizePrefs, sanitizeWorkspace,
 } from './preferences.js';

@@ -4,21 +4,22 @@
 // library". Every step is isolated: one failing never stops the others.
 
 import { reportError } from '../common/page-errors.js';
-import { byId, takeMissingId } from '../dom.js';
+import { byId, takeMissingId } from '../common/dom.js';
 import { displayText } from '../editor/editor-input.js';
-import { page, shell } from '../page-state.js';
-import { syncScroll } from '../editor/backdrop.js';
+import { page, shell } from '../common/page-state.js';
+import { syncScroll } from '../backdrop/backdrop.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
-import { setReview } from '../views.js';
+import { setReview } from '../views/views.js';
 import { refreshNavigation } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
-import { chooseStartArticle, cleanArticle, freshDoc } from './articles.js';
-import { banner, persistence } from './page-persistence.js';
-import { TEXTS } from './persistence.js';
-import { normalizeMode, reviewSettingsOf, sanitizePrefs } from './preferences.js';
-import { migrateLegacyRuleOverrides } from './review-settings.js';
-import { restoreWorkspace } from './workspace-restore.js';
+import { chooseStartArticle, cleanArticle, freshDoc } from '../persist/articles.js';
+import { banner, persistence } from '../persist/page-persistence.js';
+import { TEXTS } from '../persist/persistence.js';
+import { normalizeMode, reviewSettingsOf, sanitizePrefs } from '../common/preferences.js';
+import { migrateLegacyRuleOverrides } from '../persist/review-settings.js';
+import { restoreWorkspace } from '../workspace/workspace-restore.js';
+import { showLocation } from '../workspace/save-location.js';
 
 export const STARTUP_TEXTS = Object.freeze({
   unavailable: 'Library unavailable — changes will not be saved',
@@ -28,15 +29,12 @@ export const STARTUP_TEXTS = Object.freeze({
   ready: 'Ready',
   stepsFailed: 'Some preferences or controls could not be initialized. Keyboard shortcuts remain available.',
   notSetUp: ' Not set up: ',
-  savedIn: 'Saved in: ',
-  savedHere: 'Saved on this device in the selected library folder.',
   available: 'Library available',
   availableDirty: 'Library available — changes not yet saved',
   availableSr: 'Library available. Your current writing is unchanged.',
   stillUnavailable: 'Library is still unavailable. Your writing is unchanged. Export a copy, or retry the original library location.',
 });
 const BLOCKED_NOTICES = [STARTUP_TEXTS.unavailable, TEXTS.storageUnavailable];
-const LOCATION_ID = 'saveLocation';
 const PORTABLE_HINT_ID = 'portableLibrary';
 
 const startupControls = () => [byId("editor"), byId("docTitle"), byId("btnNew"), byId("btnOpen")];
@@ -74,10 +72,6 @@ export function tellFailedSteps() {
   byId("copyNote").textContent = STARTUP_TEXTS.stepsFailed + named;
 }
 
-export function showLocation(location) {
-  const line = document.getElementById(LOCATION_ID);
-  if (line) line.textContent = location ? STARTUP_TEXTS.savedIn + location : STARTUP_TEXTS.savedHere;
-}
 function hidePortableHint() {
   const hint = document.getElementById(PORTABLE_HINT_ID);
   if (hint) hint.hidden = true;

@@ -1,14 +1,15 @@
 // Workspace memory: where the writer was in each article (caret, scroll,
 // view, reviewer), kept in the preferences. `workspace-restore.js` puts it
-// back on opening; the views call this one, so it must not import them.
+// back on opening; the views and the review announce the writer's place
+// (common/page-cycle.js) rather than call it.
 
-import { byId } from '../dom.js';
-import { page } from '../page-state.js';
-import { readingAnchor } from '../reading-position.js';
+import { byId } from '../common/dom.js';
+import { page } from '../common/page-state.js';
+import { readingAnchor } from '../reading/reading-position.js';
 import { inspector } from '../review/review-state.js';
 import { scrollToOffset } from '../review/scroll-to-offset.js';
-import { persistence } from './page-persistence.js';
-import { sanitizePosition, sanitizeWorkspace } from './preferences.js';
+import { persistence } from '../persist/page-persistence.js';
+import { sanitizePosition, sanitizeWorkspace } from '../common/preferences.js';
 
 const EDITOR_DELAY = 100;
 const WINDOW_DELAY = 150;

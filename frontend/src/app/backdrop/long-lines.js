@@ -13,7 +13,7 @@
 // so those turn it on beforehand. Once on it stays on until another article
 // is loaded, since the editor's own undo can bring a long line back inside
 // its command too. Until the first call the sheet's ordinary breaking holds.
-import { byId } from '../dom.js';
+import { byId } from '../common/dom.js';
 
 export const LONG_LINE = 10000;
 

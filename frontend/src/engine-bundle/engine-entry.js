@@ -1,22 +1,22 @@
 // Publishes the engine as the page global QuorvelEngine. The same bundle runs
 // on the page and, unchanged, inside the analysis worker.
-import { analyze, analyzeArticle } from './analyze.js';
-import { createParagraphCache } from './paragraph-cache.js';
-import { MODES, getMode } from './config.js';
-import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
-import { articleBlocks } from './article-blocks.js';
-import { structureReport } from './structure-report.js';
-import { correctionForIssue, dismissalKey } from './corrections.js';
-import { exportArticle, validateLibraryBackup } from '../writer/article.js';
+import { analyze, analyzeArticle } from '../engine/analyze.js';
+import { createParagraphCache } from '../engine/paragraph-cache.js';
+import { MODES, getMode } from '../engine/config.js';
+import { ENGINE_VERSION, CONFIG_VERSION } from '../engine/version.js';
+import { articleBlocks } from '../engine/article-blocks.js';
+import { structureReport } from '../engine/structure-report.js';
+import { correctionForIssue, dismissalKey } from '../engine/corrections.js';
+import { exportArticle, validateLibraryBackup } from '../article/article.js';
 import {
   edEmpty, edClone, edValidate, edValidateArticle, edEnsure,
   edAnchor, edRemap, edReconcile,
   edCheckpoint, edRestoreCheckpoint, edAlternativeStale,
   edWorkingCopy, edImportWorkingCopy,
-} from '../writer/editorial.js';
+} from '../article/editorial.js';
 import {
   tsDisplay, tsSourceOffset, tsDisplayOffset, tsAcceptInput, tsLocalEnding,
-} from '../writer/text-state.js';
+} from '../article/text-state.js';
 
 globalThis.QuorvelEngine = Object.freeze({
   // Analysis engine

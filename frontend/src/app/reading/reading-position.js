@@ -1,7 +1,7 @@
 // Where the writer is in the Read view, as a text offset, and the way back
 // to one. Apart from the views, so workspace memory can read the position
 // without importing the code that opens and closes them.
-import { byId } from './dom.js';
+import { byId } from '../common/dom.js';
 
 // The masthead (72 px) and a margin: a block whose bottom lies above this
 // line is hidden under it.

@@ -2,13 +2,13 @@
 // caret and scroll, the reviewer and its note, and the Read view if it was
 // open. Apart from the remembering, which the views themselves call.
 
-import { byId } from '../dom.js';
-import { syncScroll } from '../editor/backdrop.js';
-import { page } from '../page-state.js';
-import { scrollReadingTo } from '../reading-position.js';
+import { byId } from '../common/dom.js';
+import { syncScroll } from '../backdrop/backdrop.js';
+import { page } from '../common/page-state.js';
+import { scrollReadingTo } from '../reading/reading-position.js';
 import { inspector } from '../review/review-state.js';
-import { setReview } from '../views.js';
-import { sanitizeWorkspace } from './preferences.js';
+import { setReview } from '../views/views.js';
+import { sanitizeWorkspace } from '../common/preferences.js';
 
 const clamp = (n, length) => Math.min(Math.max(0, n || 0), length);
 
