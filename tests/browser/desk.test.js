@@ -274,7 +274,7 @@ test('refusals: a passage changed since opening, unfinished fields before a rest
 test('Write an alternative opens the desk on the note passage', async () => {
   const body = 'The report was written by the committee.';
   const page = await openStored(env, deskArticle(body));
-  await page.evaluate(() => window.__quorvel.setReview('review'));
+  await page.evaluate(() => window.__quorvel.setView('review'));
   await page.waitForFunction(() => document.querySelector('#issues .note-excerpt')?.textContent === 'was written');
   await page.locator('#issues button', { hasText: 'Write an alternative' }).click();
   await page.waitForFunction(() => document.getElementById('editorialDialog').open);

@@ -389,7 +389,7 @@ describe('editor input', () => {
     await page.addStyleTag({ content: '#editor { scrollbar-gutter: stable; } #editor::-webkit-scrollbar { width: 14px; }' });
     await load(page, article('word '.repeat(4000)));
     // The backdrop is laid out, and so lined up, only in Review.
-    await page.evaluate(() => window.__quorvel.setReview('review'));
+    await page.evaluate(() => window.__quorvel.setView('review'));
     await page.waitForFunction(() => {
       const editor = document.getElementById('editor');
       return document.getElementById('backdrop').getBoundingClientRect().width === editor.clientWidth;

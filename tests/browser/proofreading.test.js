@@ -130,7 +130,7 @@ async function engineShown(page, checker, record = ENGINE_ARTICLE, standIns = []
   const rev = await page.evaluate((record) => {
     const q = window.__quorvel;
     Object.assign(q.page.prefs, { spelling: true, grammar: true });
-    q.setReview('review');
+    q.setView('review');
     q.loadIntoEditor(record);
     q.runAnalysis();
     return q.analysis.currentRev;

@@ -39,9 +39,9 @@ test('the mark wraps exactly the active passage, and only in the Review view', a
     shown.text.slice(0, from), `<active-mark>${shown.text.slice(from, to)}`, `${shown.text.slice(to)}\u200b`,
   ]);
   assert.equal(shown.mark, 'was written');
-  await page.evaluate(() => window.__quorvel.setReview('write'));
+  await page.evaluate(() => window.__quorvel.setView('write'));
   assert.deepEqual((await state(page)).backdrop, [shown.text]);
-  await page.evaluate(() => window.__quorvel.setReview('review'));
+  await page.evaluate(() => window.__quorvel.setView('review'));
   assert.equal((await state(page)).mark, 'was written');
   await page.click('#viewPreview');
   assert.equal(await page.evaluate(() => document.querySelector('#backdrop .active-mark')), null);
@@ -67,7 +67,7 @@ test('the arrows walk the shown list and wrap at both ends; stepping from the Wr
   await page.click('#prevIssue');
   await expectAt(3);
   await page.evaluate(() => {
-    window.__quorvel.setReview('write');
+    window.__quorvel.setView('write');
     window.__quorvel.stepIssue(1);
   });
   assert.equal(await page.evaluate(() => document.body.dataset.review), 'review');
@@ -163,7 +163,7 @@ test('a passage near the bottom is scrolled above the floating inspector', async
 test('an offset without a mark is measured in the mirror and put at 35 % of the editor\'s height', async () => {
   const lines = Array.from({ length: 300 }, (_, i) => `Line ${i} holds words enough to wrap on a narrow editor now and then.`);
   const page = await reviewing(lines.join('\n'));
-  await page.evaluate(() => window.__quorvel.setReview('write'));
+  await page.evaluate(() => window.__quorvel.setView('write'));
   const placed = await page.evaluate(() => {
     const editor = document.getElementById('editor');
     Object.assign(editor.style, { minHeight: '0', height: '300px', width: '420px' });
@@ -172,7 +172,7 @@ test('an offset without a mark is measured in the mirror and put at 35 % of the 
     const scrollTop = editor.scrollTop;
     // Where the offset lies in the backdrop's copy, which wraps as the
     // editor does; the backdrop is laid out only in Review.
-    window.__quorvel.setReview('review');
+    window.__quorvel.setView('review');
     const backdrop = document.getElementById('backdrop');
     const walker = document.createTreeWalker(backdrop, NodeFilter.SHOW_TEXT);
     let node = walker.nextNode();

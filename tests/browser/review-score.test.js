@@ -76,7 +76,7 @@ test('the review view announces the summary after a render; the write view does 
   const page = await env.context.newPage();
   await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
-  await page.evaluate(() => window.__quorvel.setReview('write'));
+  await page.evaluate(() => window.__quorvel.setView('write'));
   let rev = await revision(page);
   await page.evaluate((r) => { window.__quorvel.loadIntoEditor(r); window.__quorvel.runAnalysis(); }, article(STEADY));
   await rendered(page, rev);
@@ -84,7 +84,7 @@ test('the review view announces the summary after a render; the write view does 
   await page.waitForFunction(() => window.__quorvel.score.announceTimer === null);
   assert.equal(await text(page, 'srStatus'), '');
 
-  await page.evaluate(() => window.__quorvel.setReview('review'));
+  await page.evaluate(() => window.__quorvel.setView('review'));
   rev = await revision(page);
   await page.evaluate(() => window.__quorvel.runAnalysis());
   await rendered(page, rev);

@@ -43,7 +43,7 @@ export async function openReviewing(env, record, viewport, init = []) {
   await page.goto(env.server.url('/app.html'));
   await page.waitForFunction(() => window.__quorvel);
   await page.evaluate((r) => {
-    window.__quorvel.setReview('review');
+    window.__quorvel.setView('review');
     window.__quorvel.loadIntoEditor(r);
   }, record);
   await analysed(page, () => window.__quorvel.runAnalysis());

@@ -10,7 +10,7 @@ import { page, shell } from '../common/page-state.js';
 import { banner, persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
-import { setReview } from '../views/views.js';
+import { setView } from '../views/views.js';
 import { libraryOps } from '../workspace/library-entry.js';
 import { renderLibrary } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
@@ -75,7 +75,7 @@ const backups = createLibraryBackupRestore({
     },
     renderLibrary,
     applyPrefs,
-    setReview,
+    setView,
   },
 });
 
@@ -91,7 +91,7 @@ const workingCopies = createWorkingCopyFiles({
   leaveArticle,
   loadDocIntoUI,
   confirmReplace,
-  view: { notice, setReview, runAnalysis, renderLibrary },
+  view: { notice, setView, runAnalysis, renderLibrary },
 });
 
 // A hidden file input: its first file goes to `take`; the input is emptied

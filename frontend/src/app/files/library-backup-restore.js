@@ -76,7 +76,7 @@ const counts = (imported, skipped) => imported + RESTORE_TEXTS.imported + skippe
 // - view: importStatus(text), importBusy(on), listStatus(text), showChoices(summary),
 //   hideChoices(), choices() ({ conflict: "copy" or "skip", settings }),
 //   focusConflict(), focusRestore(), focusStatus(), renderLibrary(),
-//   applyPrefs(), setReview(view).
+//   applyPrefs(), setView(view).
 export function createLibraryBackupRestore(deps) {
   const { page, persistence, state, view } = deps;
   const now = deps.now || (() => new Date().toISOString());
@@ -206,7 +206,7 @@ export function createLibraryBackupRestore(deps) {
         }
         page.prefs = next;
         view.applyPrefs();
-        view.setReview(next.review);
+        view.setView(next.review);
       }
       dropPending();
       const lead = imported === 0 && skipped > 0 ? RESTORE_TEXTS.allSkipped : RESTORE_TEXTS.complete;

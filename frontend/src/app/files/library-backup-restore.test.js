@@ -86,7 +86,7 @@ function setup({ save, savePrefs, saveFile = async () => true, leave = true, pre
       focusStatus: record('focusStatus'),
       renderLibrary: record('renderLibrary'),
       applyPrefs: record('applyPrefs'),
-      setReview: record('setReview'),
+      setView: record('setView'),
     },
   });
   // Chooses a backup file and waits for its check.
@@ -251,7 +251,7 @@ describe('restoring', () => {
     assert.deepEqual([sent.prefs[0].theme, sent.prefs[0].privateSession, sent.prefs[0].fontSize], ['dark', false, 16]);
     assert.deepEqual([page.prefs.theme, page.prefs.review, page.prefs.privateSession], ['dark', 'review', false]);
     assert.deepEqual([page.prefs.activeProfile, page.prefs.spelling], ['essay', false]);
-    assert.deepEqual(seen.calls.filter(([name]) => name === 'applyPrefs' || name === 'setReview'), [['applyPrefs'], ['setReview', 'review']]);
+    assert.deepEqual(seen.calls.filter(([name]) => name === 'applyPrefs' || name === 'setView'), [['applyPrefs'], ['setView', 'review']]);
   });
 
   test('early ends keep the backup waiting and say how far the restore came', async () => {

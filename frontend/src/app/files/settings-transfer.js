@@ -11,7 +11,7 @@ import { loadReviewSettings } from '../persist/review-settings.js';
 import { runAnalysis } from '../review/analysis.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { applyPrefs, renderProfileControls } from '../settings/settings-controls.js';
-import { setReview } from '../views/views.js';
+import { setView } from '../views/views.js';
 import { offerDownload, readText, savedName } from '../common/downloads.js';
 import { SETTINGS_FILE, SETTINGS_REFUSED, settingsCandidate, settingsEnvelope } from './settings-file.js';
 
@@ -65,7 +65,7 @@ function apply({ article, prefs }) {
   renderIgnoredRules();
   byId("ignoredTerms").value = open.ignoredTerms.join(', ');
   byId("personalWords").value = open.personalWords.join(', ');
-  setReview(prefs.review === 'write' ? 'write' : 'review');
+  setView(prefs.review === 'write' ? 'write' : 'review');
   persistence.editorialChanged();
   runAnalysis();
   persistence.schedulePrefs();

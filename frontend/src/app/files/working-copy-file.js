@@ -44,7 +44,7 @@ export function workingCopyEnvelope(article, problem, sources) {
 //   cancelled), download(text, name) (web mode), readText(file), parse(text);
 // - operation(body) (the workspace lock), leaveArticle(), loadDocIntoUI(),
 //   confirmReplace() (web mode: true when the draft may be replaced);
-// - view: notice(text), setReview(view), runAnalysis(), renderLibrary().
+// - view: notice(text), setView(view), runAnalysis(), renderLibrary().
 export function createWorkingCopyFiles(deps) {
   const { page, persistence, view } = deps;
   const busy = () => page.transitioning || page.closePending;
@@ -78,7 +78,7 @@ export function createWorkingCopyFiles(deps) {
     page.state = article;
     deps.loadDocIntoUI();
     page.dirty = true;
-    view.setReview('write');
+    view.setView('write');
     view.runAnalysis();
     if (privateSession) {
       persistence.setSaveState(TEXTS.privateSession);

@@ -67,7 +67,7 @@ function setup({ host = true, open = fixture('article-valid-full'), saveFile = a
     },
     view: {
       notice: (text) => { seen.notice = text; },
-      setReview: (view) => seen.calls.push(`setReview ${view}`),
+      setView: (view) => seen.calls.push(`setView ${view}`),
       runAnalysis: () => seen.calls.push('runAnalysis'),
       renderLibrary: () => seen.calls.push('renderLibrary'),
     },
@@ -125,7 +125,7 @@ describe('importing a working copy', () => {
     assert.deepEqual(stored.editorial.notes, source.editorial.notes);
     assert.equal(page.state.id, stored.id);
     assert.equal(page.dirty, false);
-    assert.deepEqual(seen.calls, ['loadDocIntoUI', 'setReview write', 'runAnalysis', 'acknowledgeEditorial', 'renderLibrary']);
+    assert.deepEqual(seen.calls, ['loadDocIntoUI', 'setView write', 'runAnalysis', 'acknowledgeEditorial', 'renderLibrary']);
     assert.deepEqual(seen.states, ['Saved']);
     assert.equal(seen.notice, 'Working copy imported as a separate article.');
     assert.equal(seen.asked, 0);

@@ -5,7 +5,7 @@
 import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { announce } from '../common/page-cycle.js';
-import { closePreview, setReview } from '../views/views.js';
+import { closePreview, setView } from '../views/views.js';
 import { closeFindings } from './findings.js';
 import { rerenderNotes } from './inspector.js';
 import { currentNotes, inspector } from './review-state.js';
@@ -38,7 +38,7 @@ export function selectIssue(index) {
 
 // direction: +1 or -1; the list wraps at both ends.
 export function stepIssue(direction) {
-  if (page.prefs.review !== 'review' || page.previewOpen) setReview('review');
+  if (page.prefs.review !== 'review' || page.previewOpen) setView('review');
   const length = currentNotes().length;
   if (!length) return;
   const from = inspector.selectedIssue < 0 ? (direction > 0 ? -1 : 0) : inspector.selectedIssue;

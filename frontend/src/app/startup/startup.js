@@ -10,7 +10,7 @@ import { page, shell } from '../common/page-state.js';
 import { syncScroll } from '../backdrop/backdrop.js';
 import { runAnalysis } from '../review/analysis.js';
 import { applyPrefs } from '../settings/settings-controls.js';
-import { setReview } from '../views/views.js';
+import { setView } from '../views/views.js';
 import { refreshNavigation } from '../workspace/library-panel.js';
 import { loadDocIntoUI } from '../workspace/load-doc.js';
 import { chooseStartArticle, cleanArticle, freshDoc } from '../persist/articles.js';
@@ -136,7 +136,7 @@ export function initWith(loaded) {
   startupStep(() => {
     if (!document.body.dataset.font) document.body.dataset.font = page.prefs.fontFamily || 'serif';
   });
-  startupStep(() => setReview(page.prefs.review === 'review' ? 'review' : 'write', false));
+  startupStep(() => setView(page.prefs.review === 'review' ? 'review' : 'write', false));
   firstSaveState(loaded);
   startupStep(restoreWorkspace);
   page.initializing = false;

@@ -40,7 +40,8 @@ export function closePreview() {
   announce('view', { reading: false, moved: moved ? anchor : null });
 }
 
-export function setReview(v, remember) {
+// Shows the Write or the Review view; the Read view closes.
+export function setView(v, remember) {
   closePreview();
   page.prefs.review = v;
   document.body.dataset.review = v;
@@ -77,11 +78,11 @@ function openPreview() {
 export function wireViews() {
   byId("viewWrite").addEventListener('click', () => {
     announce('view', { place: true });
-    setReview('write');
+    setView('write');
   });
   byId("viewReview").addEventListener('click', () => {
     announce('view', { place: true });
-    setReview('review');
+    setView('review');
     announce('view', { noteInSight: true });
   });
   byId("viewPreview").addEventListener('click', openPreview);

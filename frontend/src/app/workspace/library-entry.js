@@ -9,7 +9,7 @@ import { persistence } from '../persist/page-persistence.js';
 import { TEXTS } from '../persist/persistence.js';
 import { restoreWorkspace } from './workspace-restore.js';
 import { runAnalysis } from '../review/analysis.js';
-import { setReview } from '../views/views.js';
+import { setView } from '../views/views.js';
 import { createLibraryOps, LIBRARY_TEXTS } from './library-ops.js';
 import { renderLibrary, showNavigation, wireLibraryPanel } from './library-panel.js';
 import { loadDocIntoUI } from './load-doc.js';
@@ -31,7 +31,7 @@ function showOpenedState() {
 }
 
 const view = {
-  setReview,
+  setView,
   restoreWorkspace,
   runAnalysis,
   renderLibrary,

@@ -22,7 +22,7 @@ export const LIBRARY_TEXTS = Object.freeze({
 // - page, persistence (saveLibraryArticle, acknowledgeEditorial, store,
 //   setSaveState, editorialProblem), host() (true inside the shell);
 // - leaveArticle() (promise of boolean), loadDocIntoUI(), setWorkspaceBusy(busy);
-// - view: setReview(view, remember), restoreWorkspace(), runAnalysis(),
+// - view: setView(view, remember), restoreWorkspace(), runAnalysis(),
 //   renderLibrary(), closeArticles(), focusOpened(), focusTitle(),
 //   focusTrashToggle(), focusRow(id) (its row's open button), focused() and refocus(element) (an operation that
 //   ends without its own focus move gives the focus back to the control that
@@ -61,7 +61,7 @@ export function createLibraryOps(deps) {
   function openInPage(article) {
     page.state = article;
     deps.loadDocIntoUI();
-    view.setReview('write', false);
+    view.setView('write', false);
     view.restoreWorkspace();
     view.runAnalysis();
   }
@@ -137,7 +137,7 @@ export function createLibraryOps(deps) {
         if (next) persistence.acknowledgeEditorial(article);
         page.state = article;
         deps.loadDocIntoUI();
-        view.setReview('write');
+        view.setView('write');
         view.runAnalysis();
         view.showOpenedState();
       }
@@ -164,7 +164,7 @@ export function createLibraryOps(deps) {
       page.state = article;
       deps.loadDocIntoUI();
       page.dirty = true;
-      view.setReview('write');
+      view.setView('write');
       view.runAnalysis();
       persistence.store.save();
       return true;
@@ -179,7 +179,7 @@ export function createLibraryOps(deps) {
       if (!(await persistence.saveLibraryArticle(article))) return null;
       page.state = edClone(article);
       deps.loadDocIntoUI();
-      view.setReview('write');
+      view.setView('write');
       view.runAnalysis();
       persistence.setSaveState('Saved');
       imported = true;

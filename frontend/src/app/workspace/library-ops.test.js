@@ -44,7 +44,7 @@ function setup({ save, answers = [], prefs = {}, hostMode = true, titles = [], d
   });
   const record = (name) => (...args) => seen.calls.push([name, ...args]);
   const view = {
-    setReview: record('setReview'), restoreWorkspace: record('restoreWorkspace'), runAnalysis: record('runAnalysis'),
+    setView: record('setView'), restoreWorkspace: record('restoreWorkspace'), runAnalysis: record('runAnalysis'),
     renderLibrary: record('renderLibrary'), closeArticles: record('closeArticles'), focusOpened: record('focusOpened'),
     focusTitle: record('focusTitle'), focusTrashToggle: record('focusTrashToggle'), focusRow: record('focusRow'), focused: () => null, refocus() {},
     libraryStatus: (t) => { seen.libraryStatus = t; }, announce: (t) => { seen.announce = t; }, notice: (t) => { seen.notice = t; },
@@ -121,8 +121,8 @@ describe('switching', () => {
     assert.equal(page.state.id, 'c');
     assert.notEqual(page.state, page.articles[2]);
     assert.equal(seen.announce, 'Opened c');
-    assert.deepEqual(seen.calls.map((c) => c[0]), ['setReview', 'restoreWorkspace', 'runAnalysis', 'showOpenedState', 'closeArticles', 'focusOpened']);
-    assert.deepEqual(seen.calls[0], ['setReview', 'write', false]);
+    assert.deepEqual(seen.calls.map((c) => c[0]), ['setView', 'restoreWorkspace', 'runAnalysis', 'showOpenedState', 'closeArticles', 'focusOpened']);
+    assert.deepEqual(seen.calls[0], ['setView', 'write', false]);
   });
 
   test('with Autosave off a changed article asks: keep stays, save stores it anyway, discard leaves it unsaved', async () => {

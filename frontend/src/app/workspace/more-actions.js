@@ -10,7 +10,7 @@ import { page, shell } from '../common/page-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from '../review/analysis.js';
-import { setReview } from '../views/views.js';
+import { setView } from '../views/views.js';
 import { libraryOps } from './library-entry.js';
 import { readText } from '../common/downloads.js';
 import { LIBRARY_TEXTS } from './library-ops.js';
@@ -48,7 +48,7 @@ export function confirmReplace() {
 function replaceDraft(article) {
   page.state = article;
   loadDocIntoUI();
-  setReview('write');
+  setView('write');
   runAnalysis();
   page.dirty = true;
   persistence.store.save();

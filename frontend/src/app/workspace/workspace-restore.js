@@ -7,7 +7,7 @@ import { syncScroll } from '../backdrop/backdrop.js';
 import { page } from '../common/page-state.js';
 import { scrollReadingTo } from '../reading/reading-position.js';
 import { inspector } from '../review/review-state.js';
-import { setReview } from '../views/views.js';
+import { setView } from '../views/views.js';
 import { sanitizeWorkspace } from '../common/preferences.js';
 
 const clamp = (n, length) => Math.min(Math.max(0, n || 0), length);
@@ -29,7 +29,7 @@ export function restoreWorkspace() {
   const ed = byId("editor");
   const length = ed.value.length;
   if (entry) {
-    setReview(entry.review === 'review' ? 'review' : 'write', false);
+    setView(entry.review === 'review' ? 'review' : 'write', false);
     const start = clamp(entry.start, length);
     const end = entry.end ? clamp(entry.end, length) : start;
     ed.setSelectionRange(start, Math.max(start, end));
