@@ -24,6 +24,7 @@ import { wireViews } from './views/views.js';
 import { wireWorkspace } from './workspace/workspace-entry.js';
 import { wireLibrary } from './workspace/library-entry.js';
 import { wireMoreActions } from './workspace/more-actions.js';
+import { wireMoreMenu } from './more-menu.js';
 
 // In order; each step wires one part of the page. Later parts of the page
 // add their own steps here. The keyboard shortcuts come first, so that no
@@ -40,8 +41,9 @@ const WIRING = [
   () => wireInspector(noteAction), () => wireFindings(selectIssue), wireNavigation,
   () => wireNoteActions({ edit: undoableEdit, alternative: writeAlternative }),
   startWorker, wirePersistence, wireWorkspace, wireLibrary, wireMoreActions, wireFiles,
-  // The writing desk: its panel, the More menu's "Writing desk".
-  wireDesk,
+  // The writing desk's panel, then the More menu's controls, each to the
+  // feature that answers it.
+  wireDesk, wireMoreMenu,
   // Settings, About: the offline checker and its notice.
   showCheckerNotice,
 ];

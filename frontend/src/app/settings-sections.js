@@ -25,8 +25,9 @@ export function wireSettingsSections() {
   byId("settingsAppearance").addEventListener('click', () => showSettings('Appearance'));
   byId("settingsReview").addEventListener('click', () => showSettings('Review'));
   byId("settingsLibrary").addEventListener('click', () => showSettings('Library'));
-  byId("openPreferences").addEventListener('click', () => {
-    showSettings('Appearance');
-    openPanel("preferencesDialog", "themeSel");
-  });
+}
+
+export function openSettings() {
+  showSettings('Appearance');
+  openPanel("preferencesDialog", "themeSel");
 }

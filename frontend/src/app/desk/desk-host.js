@@ -278,7 +278,7 @@ function openOnSelection(tab) {
 }
 
 // The More menu's "Writing desk": on the tab it showed last.
-function onOpenDesk() {
+export function onOpenDesk() {
   if (!desk.panel || busy()) return;
   closeMoreMenu();
   openOnSelection();
@@ -294,15 +294,14 @@ export function writeAlternative(note) {
   openOnSelection('alternative');
 }
 
-// Makes the panel, only when the engine offers the working material.
-export function wireDesk() {
-  const factory = globalThis.QuorvelEditorialUI;
+// The desk is offered only when the engine offers the working material.
+export function deskOffered() {
   const engine = pageEngine();
-  const button = byId("openEditorial");
-  if (typeof factory !== 'function' || !engine || typeof engine.edEnsure !== 'function') {
-    button.hidden = true;
-    return;
-  }
-  desk.panel = factory({ read, action: editorialAction, onClose: restoreDeskPosition, report: reportError });
-  button.addEventListener('click', onOpenDesk);
+  return typeof globalThis.QuorvelEditorialUI === 'function' && Boolean(engine) && typeof engine.edEnsure === 'function';
+}
+
+// Makes the panel, when the desk is offered.
+export function wireDesk() {
+  if (!deskOffered()) return;
+  desk.panel = globalThis.QuorvelEditorialUI({ read, action: editorialAction, onClose: restoreDeskPosition, report: reportError });
 }

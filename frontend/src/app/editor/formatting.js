@@ -2,7 +2,6 @@
 // Cmd with B or I): each is one undoable edit of the editor.
 import { tsDisplay } from '../../article/text-state.js';
 import { closeMoreMenu } from '../common/disclosures.js';
-import { byId } from '../common/dom.js';
 import { page } from '../common/page-state.js';
 import { closePreview } from '../views/views.js';
 import { editorElement, editorUndo, onTextInput, undoableEdit } from './editor-input.js';
@@ -55,9 +54,5 @@ function onFormatKeydown(event) {
 }
 
 export function wireFormatting() {
-  byId("formatBold").addEventListener('click', () => formatMarkdown('bold'));
-  byId("formatItalic").addEventListener('click', () => formatMarkdown('italic'));
-  byId("formatHeading").addEventListener('click', () => formatMarkdown('heading'));
-  byId("formatList").addEventListener('click', () => formatMarkdown('list'));
   document.addEventListener('keydown', onFormatKeydown);
 }

@@ -5,7 +5,6 @@
 import { exportArticle } from '../../article/article.js';
 import { reportError, reportWarning } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
-import { closeMoreMenu } from '../common/disclosures.js';
 import { page, shell } from '../common/page-state.js';
 import { renderReading } from '../views/views.js';
 import { offerDownload, savedName } from '../common/downloads.js';
@@ -42,7 +41,7 @@ export function fallbackDownload(content, base, extension) {
   notice(`${EXPORT_TEXTS.downloaded}${base}.${extension} (UTF-8${headline() ? EXPORT_TEXTS.withHeadline : EXPORT_TEXTS.bodyOnly}).`);
 }
 
-async function copyArticle() {
+export async function copyArticle() {
   const text = exportText(false);
   notice('');
   const adapter = shell();
@@ -62,7 +61,7 @@ async function copyArticle() {
 }
 
 // extension: "md" or "txt".
-async function exportAs(extension) {
+export async function exportAs(extension) {
   const content = exportText(extension === 'md');
   const base = downloadName(page.state.title);
   const name = `${base}.${extension}`;
@@ -87,7 +86,7 @@ function renderPrintArea() {
   if (page.state) renderReading(byId("printDoc"));
 }
 
-async function printArticle() {
+export async function printArticle() {
   const adapter = shell();
   if (adapter && onMac()) {
     renderPrintArea();
@@ -103,20 +102,5 @@ async function printArticle() {
 }
 
 export function wireArticleExports() {
-  byId("btnCopy").addEventListener('click', () => {
-    closeMoreMenu();
-    copyArticle();
-  });
-  for (const [id, extension] of [["btnDownload", 'md'], ["btnDownloadTxt", 'txt']]) {
-    byId(id).addEventListener('click', () => {
-      byId("dlMenu").open = false;
-      closeMoreMenu();
-      exportAs(extension);
-    });
-  }
-  byId("btnPrint").addEventListener('click', () => {
-    closeMoreMenu();
-    printArticle();
-  });
   window.addEventListener('beforeprint', renderPrintArea);
 }

@@ -110,6 +110,9 @@ function openPicker(id) {
   byId(id).click();
 }
 
+export const exportWorkingCopy = () => workingCopies.exportWorkingCopy();
+export const importWorkingCopy = () => openPicker("workingCopyPick");
+
 export function wireFiles() {
   wireArticleExports();
 
@@ -124,8 +127,6 @@ export function wireFiles() {
   byId("btnImportSettings").addEventListener('click', () => openPicker("settingsPick"));
   onPicked("settingsPick", (file) => importSettingsFile(file));
 
-  byId("exportWorkingCopy").addEventListener('click', () => workingCopies.exportWorkingCopy());
-  banner.exportButton().addEventListener('click', () => workingCopies.exportWorkingCopy());
-  byId("importWorkingCopy").addEventListener('click', () => openPicker("workingCopyPick"));
+  banner.exportButton().addEventListener('click', exportWorkingCopy);
   onPicked("workingCopyPick", (file) => workingCopies.importFile(file));
 }

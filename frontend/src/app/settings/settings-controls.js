@@ -292,11 +292,6 @@ export function wireSettingsControls() {
       event.target.value = String(prefs().wpm);
     }
   });
-  byId("optHeader").addEventListener('change', (event) => {
-    prefs().exportHeadline = event.target.checked;
-    if (page.previewOpen) renderReading(byId("readingPreview"));
-    persistence.schedulePrefs();
-  });
   byId("optAutoSave").addEventListener('change', (event) => persistence.setAutosave(event.target.checked));
   for (const key of THRESHOLD_KEYS) onThreshold(key);
   byId("btnResetMode").addEventListener('click', () => {
@@ -309,5 +304,15 @@ export function wireSettingsControls() {
   });
   for (const [key, label] of WORD_LISTS) wireWordList(key, label);
   byId("btnLearnSample").addEventListener('click', suggestFromSample);
-  byId("saveWorkingCopy").addEventListener('click', () => persistence.saveWorkingCopy({ deskUnsaved: deskHasUnsaved() }));
+}
+
+// The export's "Include headline".
+export function onExportHeadline(event) {
+  prefs().exportHeadline = event.target.checked;
+  if (page.previewOpen) renderReading(byId("readingPreview"));
+  persistence.schedulePrefs();
+}
+
+export function saveWorkingCopyNow() {
+  persistence.saveWorkingCopy({ deskUnsaved: deskHasUnsaved() });
 }

@@ -89,7 +89,7 @@ function openArticles() {
   openPanel("workspaceDialog", page.libraryReady === true ? 'librarySearch' : 'navOutline');
 }
 
-function openOutline() {
+export function openOutline() {
   showNavigation('outline');
   openPanel("workspaceDialog", "navOutline");
 }
@@ -103,7 +103,6 @@ export function wireLibrary() {
     create: () => libraryOps.newArticle(),
   });
   byId("openArticles").addEventListener('click', openArticles);
-  byId("openOutline").addEventListener('click', openOutline);
   onPanelClose(WORKSPACE_DIALOG, () => {
     byId("importStatus").textContent = '';
   });

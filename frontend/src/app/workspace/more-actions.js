@@ -5,7 +5,6 @@
 
 import { reportError } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
-import { closeMoreMenu } from '../common/disclosures.js';
 import { page, shell } from '../common/page-state.js';
 import { freshDoc } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
@@ -54,7 +53,7 @@ function replaceDraft(article) {
   persistence.store.save();
 }
 
-function onNew() {
+export function onNew() {
   if (busy() || page.composing) return;
   if (shell()) {
     libraryOps.newArticle();
@@ -64,7 +63,7 @@ function onNew() {
   replaceDraft(freshDoc(page.prefs.activeProfile || 'clear'));
 }
 
-function onSample() {
+export function onSample() {
   if (busy()) return;
   // A title, unsaved changes or desk material can exist with an empty editor.
   if (workingMaterial() && !window.confirm(MORE_TEXTS.sample)) return;
@@ -100,7 +99,7 @@ async function importFromHost(adapter) {
   await importContent(opened.name, opened.content);
 }
 
-function onOpen() {
+export function onOpen() {
   if (busy() || page.composing) return;
   const adapter = shell();
   if (adapter) importFromHost(adapter);
@@ -136,24 +135,6 @@ async function onFileChosen(event) {
   await importContent(file.name, text);
 }
 
-function closeMenuOutside(event) {
-  const menu = byId("moreMenu");
-  if (menu.open && !menu.contains(event.target)) closeMoreMenu();
-}
-
 export function wireMoreActions() {
-  byId("btnNew").addEventListener('click', () => {
-    closeMoreMenu();
-    onNew();
-  });
-  byId("btnOpen").addEventListener('click', () => {
-    closeMoreMenu();
-    onOpen();
-  });
-  byId("btnSample").addEventListener('click', () => {
-    closeMoreMenu();
-    onSample();
-  });
   byId("filePick").addEventListener('change', onFileChosen);
-  document.addEventListener('click', closeMenuOutside);
 }
