@@ -182,4 +182,25 @@ describe('a control missing from the markup (web mode)', () => {
       await page.close();
     });
   }
+
+  test('without formatBold the More menu\'s other controls still act', async () => {
+    const page = await openEmptyWebPage(env.context, env.web.url(), ready);
+    await page.evaluate((doc) => localStorage.setItem('quorvel.doc.v1', JSON.stringify(doc)), draft);
+    await page.addInitScript(() => {
+      new MutationObserver(() => document.getElementById('formatBold')?.remove())
+        .observe(document, { childList: true, subtree: true });
+    });
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('#copyNote').textContent !== '');
+    await page.evaluate(() => document.getElementById('editor').setSelectionRange(0, 4));
+    await page.click('#moreMenu > summary');
+    await page.evaluate(() => { document.querySelector('#moreMenu .more-sub:not(#dlMenu)').open = true; });
+    await page.click('#formatItalic');
+    assert.equal(await page.locator('#editor').inputValue(), '*Kept* words.');
+    assert.equal(await page.evaluate(() => document.getElementById('moreMenu').open), false);
+    await page.click('#moreMenu > summary');
+    await page.click('#openPreferences');
+    assert.equal(await page.locator('#preferencesDialog').isVisible(), true);
+    await page.close();
+  });
 });
