@@ -5,6 +5,7 @@ import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
+import { markEdited } from '../common/article-state.js';
 import { newId } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { assignDismissalKeys, migrateDismissalKeys } from './keeps.js';
@@ -29,5 +30,5 @@ export function prepareNotes(result) {
   ensureKeys(result);
   if (persistence.editorialProblem(article)) return;
   // Only keys of notes with a passage move; the article changes only then.
-  if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) page.dirty = true;
+  if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) markEdited();
 }

@@ -7,6 +7,7 @@ import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { renderDesk } from '../common/desk-state.js';
+import { markEdited } from '../common/article-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
@@ -70,7 +71,7 @@ export function applyFix(note, result) {
 }
 
 function afterKeepChange(note, result, announcement) {
-  page.dirty = true;
+  markEdited();
   markerAt(note);
   persistence.scheduleSave();
   rerenderNotes();
@@ -116,7 +117,7 @@ export function allowWord(note, result) {
   }
   page.state.personalWords = [...new Set([...words, note.exactText])];
   byId("personalWords").value = page.state.personalWords.join(', ');
-  page.dirty = true;
+  markEdited();
   persistence.scheduleSave();
   runAnalysis();
   byId("issues").focus();
