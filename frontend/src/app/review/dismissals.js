@@ -1,6 +1,5 @@
-// The dismissal keys of a rendered result's notes and the migration of an
-// article's older keys into keeps, run by every render before the notes
-// are shown.
+// The dismissal keys of a result's notes and the migration of an article's
+// older keys into keeps, run when a result arrives, before it is shown.
 import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
