@@ -69,6 +69,11 @@ function findSeesText(change) {
   if (change.changed === 'body') findAfterEdit();
 }
 
+function savingSeesMaterial(change) {
+  if (change.stamped) persistence.editorialChanged();
+  else persistence.scheduleSave();
+}
+
 // A result can turn the article's older dismissal keys into keeps: the
 // store keeps an article left unsaved once the result shows.
 function savingSeesResult(change) {
@@ -94,6 +99,8 @@ export function wireUpdates() {
   subscribe('article', () => renderBackdrop(null));
   // Matches found in the previous text would select the wrong letters.
   subscribe('article', findAfterEdit);
+
+  subscribe('material', savingSeesMaterial);
 
   subscribe('analysed', (change) => prepareNotes(change.result));
 

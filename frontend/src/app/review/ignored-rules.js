@@ -1,6 +1,7 @@
 // The article's ignored rules: the two lists (review options and Settings)
 // with a Restore button per rule, and restoring one.
 import { byId } from '../common/dom.js';
+import { announce } from '../common/page-cycle.js';
 import { page } from '../common/page-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
@@ -43,7 +44,7 @@ export function restoreIgnoredRule(ruleId) {
   const ids = ignoredIds();
   if (!ids.includes(ruleId)) return false;
   page.state.ignoredRuleIds = ids.filter((id) => id !== ruleId);
-  persistence.editorialChanged();
+  announce('material', { stamped: true });
   renderIgnoredRules();
   runAnalysis();
   byId("srStatus").textContent = `Restored rule: ${ruleLabel(ruleId)}.`;

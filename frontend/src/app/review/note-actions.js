@@ -8,6 +8,7 @@ import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { renderDesk } from '../common/desk-state.js';
 import { markEdited } from '../common/article-state.js';
+import { announce as announceUpdate } from '../common/page-cycle.js';
 import { persistence } from '../persist/page-persistence.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
@@ -73,7 +74,7 @@ export function applyFix(note, result) {
 function afterKeepChange(note, result, announcement) {
   markEdited();
   markerAt(note);
-  persistence.scheduleSave();
+  announceUpdate('material', { stamped: false });
   rerenderNotes();
   byId("issues").focus();
   announce(announcement);
@@ -98,7 +99,7 @@ export function ignoreRule(note, result) {
   if (!isCurrentResult(result) || busy() || page.composing || !materialValid() || !note.ruleId) return;
   const ids = Array.isArray(page.state.ignoredRuleIds) ? page.state.ignoredRuleIds : [];
   if (!ids.includes(note.ruleId)) page.state.ignoredRuleIds = [...ids, note.ruleId];
-  persistence.editorialChanged();
+  announceUpdate('material', { stamped: true });
   renderIgnoredRules();
   markerAt(note);
   runAnalysis();
@@ -118,7 +119,7 @@ export function allowWord(note, result) {
   page.state.personalWords = [...new Set([...words, note.exactText])];
   byId("personalWords").value = page.state.personalWords.join(', ');
   markEdited();
-  persistence.scheduleSave();
+  announceUpdate('material', { stamped: false });
   runAnalysis();
   byId("issues").focus();
 }
@@ -135,7 +136,7 @@ export function resetDismissals() {
   const article = page.state;
   if (article.editorial) article.editorial.keeps = [];
   if (Array.isArray(article.dismissedNotes)) article.dismissedNotes = [];
-  persistence.editorialChanged();
+  announceUpdate('material', { stamped: true });
   rerenderNotes();
   renderDesk();
   announce(TEXTS.reset);
