@@ -6,7 +6,7 @@ import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { markEdited } from '../common/article-state.js';
 import { newId } from '../persist/articles.js';
-import { persistence } from '../persist/page-persistence.js';
+import { materialProblem } from './material-problem.js';
 import { assignDismissalKeys, migrateDismissalKeys } from './keeps.js';
 
 // A fresh working-material record: its id and the time, twice.
@@ -27,7 +27,7 @@ export function prepareNotes(result) {
   const article = page.state;
   if (!Array.isArray(article.dismissedNotes) || !article.dismissedNotes.length) return;
   ensureKeys(result);
-  if (persistence.editorialProblem(article)) return;
+  if (materialProblem(article)) return;
   // Only keys of notes with a passage move; the article changes only then.
   if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) markEdited();
 }

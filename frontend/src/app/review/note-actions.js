@@ -9,7 +9,7 @@ import { page } from '../common/page-state.js';
 import { renderDesk } from '../common/desk-state.js';
 import { markEdited } from '../common/article-state.js';
 import { announce as announceUpdate } from '../common/page-cycle.js';
-import { persistence } from '../persist/page-persistence.js';
+import { materialProblem } from './material-problem.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
 import { renderIgnoredRules } from './ignored-rules.js';
@@ -38,7 +38,7 @@ const announce = (text) => {
   byId("srStatus").textContent = text;
 };
 const busy = () => page.transitioning || page.closePending;
-const materialValid = () => !persistence.editorialProblem(page.state);
+const materialValid = () => !materialProblem(page.state);
 const undoKey = () => (/Mac/.test((globalThis.navigator && navigator.platform) || '') ? 'Cmd+Z' : 'Ctrl+Z');
 
 
