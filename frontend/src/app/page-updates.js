@@ -8,6 +8,7 @@ import { backdropAfterEdit, renderBackdrop } from './backdrop/backdrop.js';
 import { findAfterEdit } from './find/find-bar.js';
 import { persistence } from './persist/page-persistence.js';
 import { TEXTS } from './persist/persistence.js';
+import { prepareNotes } from './review/dismissals.js';
 import { cancelScheduledAnalysis, invalidateAnalysis, resetForLoadedText, scheduleAnalysis } from './review/analysis.js';
 import { renderIssues, showCategoryFilter } from './review/inspector.js';
 import { analysis, inspector } from './review/review-state.js';
@@ -68,6 +69,17 @@ function findSeesText(change) {
   if (change.changed === 'body') findAfterEdit();
 }
 
+function savingSeesMaterial(change) {
+  if (change.stamped) persistence.editorialChanged();
+  else persistence.scheduleSave();
+}
+
+// A result can turn the article's older dismissal keys into keeps: the
+// store keeps an article left unsaved once the result shows.
+function savingSeesResult(change) {
+  if (change.rendered && page.dirty) persistence.scheduleSave();
+}
+
 // Nothing computed or chosen for the previous text may show.
 function reviewSeesArticle() {
   resetForLoadedText();
@@ -88,7 +100,12 @@ export function wireUpdates() {
   // Matches found in the previous text would select the wrong letters.
   subscribe('article', findAfterEdit);
 
+  subscribe('material', savingSeesMaterial);
+
+  subscribe('analysed', (change) => prepareNotes(change.result));
+
   subscribe('result', (change) => renderBackdrop(change.note));
+  subscribe('result', savingSeesResult);
 
   subscribe('view', reviewSeesView);
   subscribe('view', backdropSeesView);

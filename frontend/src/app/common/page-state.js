@@ -5,7 +5,7 @@ import { ADAPTER_GLOBAL } from '../../shell/adapter.js';
 import { defaultPrefs } from './preferences.js';
 
 export const page = {
-  state: null, // the open article record
+  state: null, // the open article record (set through article-state.js)
   prefs: defaultPrefs(), // presentation preferences with the open article's review settings
   previewOpen: false, // the Read view shows
   composing: false, // an input method is composing
@@ -15,7 +15,7 @@ export const page = {
   startArticleLoaded: false, // start-up put the stored article (if any) into the editor
   libraryReady: false, // the host's library is loaded and writable
   loadFailed: false, // the library is unavailable and writes are blocked
-  dirty: false, // the open article has changes that are not stored
+  dirty: false, // the open article has changes that are not stored (set through article-state.js)
   clearing: false, // local data is being cleared
   localDataCleared: false, // local data was cleared and nothing written since
   importing: false, // a library backup is being restored

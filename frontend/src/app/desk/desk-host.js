@@ -24,6 +24,7 @@ import {
   DESK_HOST_TEXTS as TEXTS, cutFields, insertionPreview, isMaterialAction, materialAction, newRecord, selectionFresh,
 } from './desk-material.js';
 import { desk, renderDesk } from '../common/desk-state.js';
+import { markEdited, openArticle } from '../common/article-state.js';
 
 // After these the desk closes and the writer is back at the remembered place.
 const CLOSING = new Set(['noteSave', 'preserveSave', 'nextStep', 'cutSave', 'cutRestoreApply', 'alternativeApply']);
@@ -179,9 +180,9 @@ async function restoreCheckpoint(payload, ctx) {
     }
     const restored = edRestoreCheckpoint(page.state, checkpoint);
     restored.updatedAt = ctx.now;
-    page.state = restored;
+    openArticle(restored);
     loadDocIntoUI();
-    page.dirty = true;
+    markEdited();
     runAnalysis();
     if (temporary) persistence.setSaveState(TEXTS.privateRestored);
     else if ((await persistence.explicitArticleSave()) !== true) persistence.showStorageNotice(TEXTS.saveAfterRestore, 'article');

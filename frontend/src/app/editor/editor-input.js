@@ -9,6 +9,7 @@ import { wellFormed } from '../../article/utf16.js';
 import { byId } from '../common/dom.js';
 import { announce } from '../common/page-cycle.js';
 import { page } from '../common/page-state.js';
+import { markEdited, openArticle } from '../common/article-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { syncScroll } from '../backdrop/backdrop.js';
 import { canonicalInput, createCanonicalUndo, resetCanonicalUndo } from './canonical-undo.js';
@@ -26,7 +27,7 @@ export const displayOffset = (offset) => tsDisplayOffset(page.state.body, offset
 
 function editedNow() {
   page.state.updatedAt = new Date().toISOString();
-  page.dirty = true;
+  markEdited();
 }
 
 export function updateSampleVisibility() {
@@ -182,7 +183,7 @@ function attachEditor(editor) {
 // native undo history (which a value change keeps) cannot reach back into
 // the previous article.
 export function loadIntoEditor(article) {
-  page.state = article;
+  openArticle(article);
   const old = editorElement();
   const fresh = old.cloneNode(false);
   fresh.value = tsDisplay(article.body);
@@ -198,7 +199,7 @@ export function loadIntoEditor(article) {
 }
 
 export function wireEditor() {
-  if (!page.state) page.state = freshDoc();
+  if (!page.state) openArticle(freshDoc());
   if (typeof ResizeObserver === 'function') resizeObserver = new ResizeObserver(syncScroll);
   attachEditor(editorElement());
   byId("docTitle").addEventListener('input', onTitleInput);

@@ -11,6 +11,7 @@ import { reportError, reportWarning } from '../common/page-errors.js';
 import { editorialProblem as problemOf } from './articles.js';
 import { createDebounce } from './debounce.js';
 import { presentationPrefs } from '../common/preferences.js';
+import { markEdited, markSaved } from '../common/article-state.js';
 import { createSaveQueue } from './save-queue.js';
 import { clearWeb, loadWeb, writeDraft, writePrefs } from './web-store.js';
 
@@ -156,7 +157,7 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
 
   function editorialChanged() {
     page.state.updatedAt = new Date().toISOString();
-    page.dirty = true;
+    markEdited(page);
     page.localDataCleared = false;
     setSaveState(prefs().privateSession ? TEXTS.privateSession : TEXTS.editing);
     scheduleSave();
@@ -181,7 +182,7 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
       replaceArticle(page.articles, payload.doc);
       if (page.state && page.state.id === payload.doc.id && JSON.stringify(page.state) === snapshot) {
         setSaveState(TEXTS.saved);
-        page.dirty = false;
+        markSaved(page);
       }
       acknowledgeEditorial(payload.doc);
       preferencesAnswer(result);
@@ -198,7 +199,7 @@ export function createPersistence({ page, shell, storage, ui, desk = NO_DESK, ti
       return false;
     }
     setSaveState(TEXTS.saved);
-    page.dirty = false;
+    markSaved(page);
     acknowledgeEditorial(payload.doc);
     try {
       writePrefs(storage(), payload.prefs);

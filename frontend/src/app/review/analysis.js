@@ -9,12 +9,10 @@ import { byId, setText } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { announce } from '../common/page-cycle.js';
-import { persistence } from '../persist/page-persistence.js';
 import { disableNoteControls, focusWithin, notePlace, refreshCoverage, renderIssues, returnToPlace, showReviewUnavailable } from './inspector.js';
 import { analysis, inspector } from './review-state.js';
 import { buildAnalyzeRequest, buildProofreadRequest } from './overrides.js';
 import { mergeProofreading } from './proofreading-merge.js';
-import { prepareNotes } from './dismissals.js';
 import { clearOutline, outlineBusy, renderOutline } from './outline.js';
 import { cancelAnnouncement, clearScore, renderScore, scheduleAnnouncement } from './score.js';
 
@@ -277,21 +275,23 @@ export function receiveAnalysis(result) {
   renderAnalysis(result);
 }
 
+// A result for the text in the editor: the parts that keep article data
+// see it first (older dismissal keys become keeps there), then the review
+// shows it, changing nothing in the article.
 export function renderAnalysis(result) {
   if (!live(result.textRevision)) return;
+  announce('analysed', { result });
   // A second render of the shown revision (the checked one) comes unasked:
   // the writer keeps their place in the note view.
   const shown = analysis.lastAnalysis;
   const place = shown && shown.textRevision === result.textRevision ? notePlace() : null;
   byId("allNotes").disabled = false;
   analysis.lastAnalysis = result;
-  prepareNotes(result);
   renderOutline(result);
   renderScore(result);
   renderIssues(result);
   returnToPlace(place);
-  announce('result', { note: inspector.activeNote });
-  if (page.dirty) persistence.scheduleSave();
+  announce('result', { note: inspector.activeNote, rendered: true });
   // One summary per revision, with the checked notes counted: none while
   // its check still runs.
   if (checkingRev === result.textRevision) cancelAnnouncement();

@@ -1,12 +1,12 @@
-// The dismissal keys of a rendered result's notes and the migration of an
-// article's older keys into keeps, run by every render before the notes
-// are shown.
+// The dismissal keys of a result's notes and the migration of an article's
+// older keys into keeps, run when a result arrives, before it is shown.
 import { edEnsure } from '../../article/editorial.js';
 import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
+import { markEdited } from '../common/article-state.js';
 import { newId } from '../persist/articles.js';
-import { persistence } from '../persist/page-persistence.js';
+import { materialProblem } from './material-problem.js';
 import { assignDismissalKeys, migrateDismissalKeys } from './keeps.js';
 
 // A fresh working-material record: its id and the time, twice.
@@ -27,7 +27,7 @@ export function prepareNotes(result) {
   const article = page.state;
   if (!Array.isArray(article.dismissedNotes) || !article.dismissedNotes.length) return;
   ensureKeys(result);
-  if (persistence.editorialProblem(article)) return;
+  if (materialProblem(article)) return;
   // Only keys of notes with a passage move; the article changes only then.
-  if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) page.dirty = true;
+  if (migrateDismissalKeys(article, edEnsure(article), result, newRecord)) markEdited();
 }

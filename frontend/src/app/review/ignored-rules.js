@@ -1,8 +1,9 @@
 // The article's ignored rules: the two lists (review options and Settings)
 // with a Restore button per rule, and restoring one.
 import { byId } from '../common/dom.js';
+import { announce } from '../common/page-cycle.js';
 import { page } from '../common/page-state.js';
-import { persistence } from '../persist/page-persistence.js';
+import { materialProblem } from './material-problem.js';
 import { runAnalysis } from './analysis.js';
 import { ruleLabel } from './rule-labels.js';
 
@@ -39,11 +40,11 @@ export function renderIgnoredRules() {
 }
 
 export function restoreIgnoredRule(ruleId) {
-  if (page.transitioning || page.closePending || page.composing || persistence.editorialProblem(page.state)) return false;
+  if (page.transitioning || page.closePending || page.composing || materialProblem(page.state)) return false;
   const ids = ignoredIds();
   if (!ids.includes(ruleId)) return false;
   page.state.ignoredRuleIds = ids.filter((id) => id !== ruleId);
-  persistence.editorialChanged();
+  announce('material', { stamped: true });
   renderIgnoredRules();
   runAnalysis();
   byId("srStatus").textContent = `Restored rule: ${ruleLabel(ruleId)}.`;

@@ -4,13 +4,13 @@
 import { byId, elementIds } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
-import { persistence } from '../persist/page-persistence.js';
 import { announce } from '../common/page-cycle.js';
 import { editorialDesk } from '../common/desk-state.js';
 import {
   breakOptionLabel, categoryCounts, categoryLabel, chooseActive, coverageLine, emptyNoteText,
   filterByCategory, isSingleWord, reviewerNotes, splitGroups, surroundingContext, truncate,
 } from './inspector-model.js';
+import { materialProblem } from './material-problem.js';
 import { closeFindings, findingsOpen, renderFindings, resetFindingsPage } from './findings.js';
 import { canonicalOffset, keptTest } from './keeps.js';
 import { analysis, currentNotes, inspector, isCurrentResult } from './review-state.js';
@@ -157,7 +157,7 @@ function noteView(note, result, kept) {
   const article = page.state;
   const from = canonicalOffset(article.body, note.from);
   const to = canonicalOffset(article.body, note.to);
-  if (from !== null && to !== null && !persistence.editorialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
+  if (from !== null && to !== null && !materialProblem(article) && article.editorial && Array.isArray(article.editorial.preserves)) {
     for (const preserve of article.editorial.preserves) {
       const a = preserve.anchor;
       if (!a || a.detached || !(a.from < to && a.to > from)) continue;
@@ -203,7 +203,7 @@ export function renderIssues(result) {
   const article = page.state;
   const ignored = article.ignoredRuleIds || [];
   const candidates = reviewerNotes(result, inspector.reviewer, ignored);
-  const groups = splitGroups(candidates, keptTest(article, !persistence.editorialProblem(article)));
+  const groups = splitGroups(candidates, keptTest(article, !materialProblem(article)));
   result._dismissed = groups.dismissed;
   const chosen = groups[group()] || groups.remaining;
   refreshCoverage(result);

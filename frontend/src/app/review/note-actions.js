@@ -7,7 +7,9 @@ import { byId } from '../common/dom.js';
 import { pageEngine } from '../common/engine.js';
 import { page } from '../common/page-state.js';
 import { renderDesk } from '../common/desk-state.js';
-import { persistence } from '../persist/page-persistence.js';
+import { markEdited } from '../common/article-state.js';
+import { announce as announceUpdate } from '../common/page-cycle.js';
+import { materialProblem } from './material-problem.js';
 import { runAnalysis } from './analysis.js';
 import { ensureKeys, newRecord } from './dismissals.js';
 import { renderIgnoredRules } from './ignored-rules.js';
@@ -36,7 +38,7 @@ const announce = (text) => {
   byId("srStatus").textContent = text;
 };
 const busy = () => page.transitioning || page.closePending;
-const materialValid = () => !persistence.editorialProblem(page.state);
+const materialValid = () => !materialProblem(page.state);
 const undoKey = () => (/Mac/.test((globalThis.navigator && navigator.platform) || '') ? 'Cmd+Z' : 'Ctrl+Z');
 
 
@@ -70,9 +72,9 @@ export function applyFix(note, result) {
 }
 
 function afterKeepChange(note, result, announcement) {
-  page.dirty = true;
+  markEdited();
   markerAt(note);
-  persistence.scheduleSave();
+  announceUpdate('material', { stamped: false });
   rerenderNotes();
   byId("issues").focus();
   announce(announcement);
@@ -97,7 +99,7 @@ export function ignoreRule(note, result) {
   if (!isCurrentResult(result) || busy() || page.composing || !materialValid() || !note.ruleId) return;
   const ids = Array.isArray(page.state.ignoredRuleIds) ? page.state.ignoredRuleIds : [];
   if (!ids.includes(note.ruleId)) page.state.ignoredRuleIds = [...ids, note.ruleId];
-  persistence.editorialChanged();
+  announceUpdate('material', { stamped: true });
   renderIgnoredRules();
   markerAt(note);
   runAnalysis();
@@ -116,8 +118,8 @@ export function allowWord(note, result) {
   }
   page.state.personalWords = [...new Set([...words, note.exactText])];
   byId("personalWords").value = page.state.personalWords.join(', ');
-  page.dirty = true;
-  persistence.scheduleSave();
+  markEdited();
+  announceUpdate('material', { stamped: false });
   runAnalysis();
   byId("issues").focus();
 }
@@ -134,7 +136,7 @@ export function resetDismissals() {
   const article = page.state;
   if (article.editorial) article.editorial.keeps = [];
   if (Array.isArray(article.dismissedNotes)) article.dismissedNotes = [];
-  persistence.editorialChanged();
+  announceUpdate('material', { stamped: true });
   rerenderNotes();
   renderDesk();
   announce(TEXTS.reset);

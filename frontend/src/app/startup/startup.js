@@ -17,6 +17,7 @@ import { chooseStartArticle, cleanArticle, freshDoc } from '../persist/articles.
 import { banner, persistence } from '../persist/page-persistence.js';
 import { TEXTS } from '../persist/persistence.js';
 import { normalizeMode, reviewSettingsOf, sanitizePrefs } from '../common/preferences.js';
+import { markEdited, openArticle } from '../common/article-state.js';
 import { migrateLegacyRuleOverrides } from '../persist/review-settings.js';
 import { restoreWorkspace } from '../workspace/workspace-restore.js';
 import { showLocation } from '../workspace/save-location.js';
@@ -79,18 +80,18 @@ function hidePortableHint() {
 
 const cleanAll = (list) => list.map((stored) => cleanArticle(stored, page.editorialSources));
 
-function openArticle(doc) {
+function openStoredArticle(doc) {
   const article = cleanArticle(doc, page.editorialSources);
   article.modeId = normalizeMode(article.modeId);
   delete article.subject;
-  page.state = article;
+  openArticle(article);
   migrateLegacyRuleOverrides(page, persistence.editorialProblem);
 }
 
 function firstSaveState(loaded) {
   let text;
   if (loaded && loaded.recovered) {
-    page.dirty = true;
+    markEdited();
     text = STARTUP_TEXTS.recovered;
     byId("copyNote").textContent = STARTUP_TEXTS.recoveredNotice;
     persistence.scheduleSave();
@@ -126,7 +127,7 @@ export function initWith(loaded) {
     });
   }
   const hasStored = Boolean(loaded && loaded.doc && typeof loaded.doc.body === 'string');
-  const opened = hasStored && startupStep(() => openArticle(loaded.doc));
+  const opened = hasStored && startupStep(() => openStoredArticle(loaded.doc));
   if (loaded && loaded.doc) startupStep(() => persistence.acknowledgeEditorial(page.state));
   loadDocIntoUI({ step: startupStep, fromPrefs: true });
   // Saving is allowed once the editor shows the stored article, or there was none.

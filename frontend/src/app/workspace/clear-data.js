@@ -2,6 +2,7 @@
 // and the honest account of what the store could and could not remove.
 
 import { reportError } from '../common/page-errors.js';
+import { markEdited } from '../common/article-state.js';
 
 export const CLEAR_TEXTS = Object.freeze({
   clearing: 'Clearing local data…',
@@ -46,12 +47,12 @@ export function createClearData(deps) {
     } catch (error) {
       reportError('clearing local data', error);
       status.show(CLEAR_TEXTS.commandFailed, false);
-      page.dirty = true;
+      markEdited(page);
       return;
     }
     if (!report || report.status !== 'complete') {
       status.show(incompleteClearText(report || {}), false);
-      page.dirty = true;
+      markEdited(page);
       return;
     }
     deps.resetProofreader();
@@ -81,7 +82,7 @@ export function createClearData(deps) {
       // in the editor; it is stored again at the next save.
       reportError('clearing local data: starting afresh', error);
       status.show(CLEAR_TEXTS.commandFailed, false);
-      page.dirty = true;
+      markEdited(page);
     } finally {
       status.busy(false);
       page.clearing = false;

@@ -1,6 +1,7 @@
 // Leaving the open article: its changes are stored, or the writer decides
 // whether to keep working, save or discard them. Everything it touches comes
 // in through `deps`, so it runs under Node with doubles.
+import { markSaved } from '../common/article-state.js';
 
 export const LEAVE_TEXTS = Object.freeze({
   composing: 'Finish composing this passage before switching articles.',
@@ -49,7 +50,7 @@ export function createLeave({ page, persistence, chooseLeave, notice, rememberWo
       return stored === true && !page.dirty ? 'left' : 'stay';
     }
     if (choice === 'discard') {
-      page.dirty = false;
+      markSaved(page);
       return 'left';
     }
     return 'stay';

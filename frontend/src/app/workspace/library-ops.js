@@ -8,6 +8,7 @@ import { edClone } from '../../article/editorial.js';
 import { wellFormed } from '../../article/utf16.js';
 import { freshDoc, isTrashed } from '../persist/articles.js';
 import { cutTitle, importedBody, importedTitle, titleOrUntitled } from './library-model.js';
+import { markEdited, openArticle } from '../common/article-state.js';
 
 export const LIBRARY_TEXTS = Object.freeze({
   trashed: 'Article moved to trash. Restore it from Show trash.',
@@ -59,7 +60,7 @@ export function createLibraryOps(deps) {
   }
 
   function openInPage(article) {
-    page.state = article;
+    openArticle(article, page);
     deps.loadDocIntoUI();
     view.setView('write', false);
     view.restoreWorkspace();
@@ -135,7 +136,7 @@ export function createLibraryOps(deps) {
         const next = page.articles.find((article) => !isTrashed(article));
         const article = next ? edClone(next) : freshDoc(profile(), now());
         if (next) persistence.acknowledgeEditorial(article);
-        page.state = article;
+        openArticle(article, page);
         deps.loadDocIntoUI();
         view.setView('write');
         view.runAnalysis();
@@ -161,9 +162,9 @@ export function createLibraryOps(deps) {
     if (typeof name !== 'string' || typeof content !== 'string') throw new TypeError(LIBRARY_TEXTS.importFailed);
     const article = importedArticle(name, content);
     if (!deps.host()) {
-      page.state = article;
+      openArticle(article, page);
       deps.loadDocIntoUI();
-      page.dirty = true;
+      markEdited(page);
       view.setView('write');
       view.runAnalysis();
       persistence.store.save();
@@ -177,7 +178,7 @@ export function createLibraryOps(deps) {
     await operation(async () => {
       if (!(await deps.leaveArticle())) return null;
       if (!(await persistence.saveLibraryArticle(article))) return null;
-      page.state = edClone(article);
+      openArticle(edClone(article), page);
       deps.loadDocIntoUI();
       view.setView('write');
       view.runAnalysis();

@@ -12,6 +12,7 @@ import { editorialDesk } from '../common/desk-state.js';
 import { cleanArticle } from '../persist/articles.js';
 import { persistence } from '../persist/page-persistence.js';
 import { normalizeMode } from '../common/preferences.js';
+import { markSaved, openArticle } from '../common/article-state.js';
 import { loadReviewSettings } from '../persist/review-settings.js';
 import { renderIgnoredRules } from '../review/ignored-rules.js';
 import { warmUpProofreading } from '../review/proofreading-warmup.js';
@@ -40,7 +41,7 @@ function normalizeArticle() {
 export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
   // Whatever road the article came by, missing lists become empty ones here,
   // so nothing below can fail on them and show the article before instead.
-  page.state = cleanArticle(page.state, page.editorialSources);
+  openArticle(cleanArticle(page.state, page.editorialSources));
   step(persistence.clearActionNotices);
   step(() => {
     // Unsaved desk fields belong to the article being replaced.
@@ -59,5 +60,5 @@ export function loadDocIntoUI({ step = direct, fromPrefs = false } = {}) {
   step(updateCustomNote);
   step(renderIgnoredRules);
   step(updateSampleVisibility);
-  page.dirty = false;
+  markSaved();
 }

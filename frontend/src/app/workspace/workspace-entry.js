@@ -10,6 +10,7 @@ import { freshDoc } from '../persist/articles.js';
 import { editorialDesk } from '../common/desk-state.js';
 import { persistence } from '../persist/page-persistence.js';
 import { page, shell } from '../common/page-state.js';
+import { openArticle } from '../common/article-state.js';
 import { rememberWorkspace } from './workspace-memory.js';
 import { runAnalysis } from '../review/analysis.js';
 import { createClearData } from './clear-data.js';
@@ -73,7 +74,7 @@ function startFresh() {
   page.articles = [];
   renderLibrary();
   // The writer's profile carries over to the fresh article.
-  page.state = freshDoc(page.prefs.activeProfile || 'clear');
+  openArticle(freshDoc(page.prefs.activeProfile || 'clear'));
   loadDocIntoUI();
   runAnalysis();
 }
