@@ -5,6 +5,7 @@
 // The page's surfaces come in through `deps`, so it runs under Node.
 
 import { edClone, edImportWorkingCopy, edWorkingCopy } from '../../article/editorial.js';
+import { markEdited, markSaved, openArticle } from '../common/article-state.js';
 import { reportError } from '../common/page-errors.js';
 import { cleanArticle, newId } from '../persist/articles.js';
 import { TEXTS } from '../persist/persistence.js';
@@ -75,16 +76,16 @@ export function createWorkingCopyFiles(deps) {
     if (!(await deps.leaveArticle())) return null;
     const privateSession = page.prefs.privateSession === true;
     if (deps.host() && !privateSession && !(await persistence.saveLibraryArticle(article))) return null;
-    page.state = article;
+    openArticle(article, page);
     deps.loadDocIntoUI();
-    page.dirty = true;
+    markEdited(page);
     view.setView('write');
     view.runAnalysis();
     if (privateSession) {
       persistence.setSaveState(TEXTS.privateSession);
     } else if (deps.host()) {
       // Stored already, before it was opened.
-      page.dirty = false;
+      markSaved(page);
       persistence.acknowledgeEditorial(article);
       persistence.setSaveState(TEXTS.saved);
       view.renderLibrary();

@@ -3,6 +3,7 @@
 // Inside the shell new and imported articles join the library; in web mode
 // they replace the one draft, after asking when that would lose anything.
 
+import { markEdited, openArticle } from '../common/article-state.js';
 import { reportError } from '../common/page-errors.js';
 import { byId } from '../common/dom.js';
 import { page, shell } from '../common/page-state.js';
@@ -45,11 +46,11 @@ export function confirmReplace() {
 // A fresh draft in place of the open one, stored as the one draft (web mode)
 // or as a new library article (the sample inside the shell).
 function replaceDraft(article) {
-  page.state = article;
+  openArticle(article);
   loadDocIntoUI();
   setView('write');
   runAnalysis();
-  page.dirty = true;
+  markEdited();
   persistence.store.save();
 }
 
