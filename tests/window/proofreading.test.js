@@ -3,11 +3,13 @@
 // note, the English variety and a personal word change the notes (and reach
 // the article file), the checker's module is served as WebAssembly of its
 // own, the worker refuses every outside address, and a 200,000-word article
-// is proofread and checked again after typing.
+// is proofread and checked again after typing; an idle checker's worker is
+// ended and typing brings a new one that takes over what it remembered.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
 import { CHECKER_MODULE_FILE } from '../../frontend/src/proofreader/checker-module.js';
+import { IDLE_END_MS } from '../../frontend/src/proofreader-client/proofreader-client.js';
 import { CHECKER_NOTICE, CHECKER_SENTENCE } from '../../frontend/src/proofreader/checker-notice.js';
 import { PLACE_TEXT, answerCheck, heldChecker, twoSentenceSplits } from '../lib/review-stand-ins.js';
 import { onlyArticle } from './lib/stored-articles.js';
@@ -292,4 +294,49 @@ test('focus on the note’s suggestion or break choice stays there when the chec
     await pageHas(afterTab, `${what}: Tab from the choice`);
   }
   await host.evaluate('window.QuorvelProofreader = window.__realChecker; return true;');
+});
+
+test('an idle checker’s worker is ended, and typing starts a new one that takes over what it remembered', async () => {
+  // Every worker made from here on, what it is sent and whether it ended.
+  await host.evaluate(`const Plain = window.Worker;
+    window.madeWorkers = [];
+    window.Worker = class extends Plain {
+      constructor(...args) {
+        super(...args);
+        this.sent = [];
+        this.ended = false;
+        window.madeWorkers.push(this);
+      }
+      postMessage(message, ...rest) {
+        this.sent.push(message.takeOver ? 'takeOver:' + message.takeOver.pieces.length : Object.keys(message).join());
+        return super.postMessage(message, ...rest);
+      }
+      terminate() {
+        this.ended = true;
+        return super.terminate();
+      }
+    };
+    window.QuorvelProofreader.reset();
+    document.getElementById('viewWrite').click();
+    return true;`);
+  await fillEditor('A first paragraph with a wrod.\n\nA second one that is fine.\n\nThe third ends here.');
+  assert.equal((await proofreadNotes()).count, '(1)');
+  const workers = () => host.evaluate('return window.madeWorkers.map((w) => ({ sent: w.sent, ended: w.ended }));');
+  const ended = await pollUntil(workers, 'the idle worker ended', {
+    done: (list) => list.length === 1 && list[0].ended, last: (list) => `: ${JSON.stringify(list)}`, limitMs: IDLE_END_MS + 15000,
+  });
+  assert.equal(ended[0].sent.at(-1), 'handOver', JSON.stringify(ended));
+
+  await host.evaluate("document.getElementById('viewWrite').click(); return true;");
+  await page.focusAtEnd();
+  await xdotool('type', '--delay', '5', ' Teh end.');
+  await typed('A first paragraph with a wrod.\n\nA second one that is fine.\n\nThe third ends here. Teh end.');
+  const notes = await pollUntil(proofreadNotes, 'notes of the typed words', { done: (n) => n.count === '(2)', last: (n) => `: ${n.count}` });
+  assert.equal(notes.count, '(2)');
+  const now = await workers();
+  assert.equal(now.length, 2, JSON.stringify(now));
+  assert.equal(now[1].sent[0], 'takeOver:3', JSON.stringify(now));
+  await pollUntil(() => onlyArticle(library), 'the typed words in the article file', {
+    done: (doc) => doc && doc.body.endsWith('Teh end.'), last: (doc) => `: ${JSON.stringify(doc && doc.body.slice(-40))}`,
+  });
 });

@@ -12,6 +12,7 @@ import { prepareNotes } from './review/dismissals.js';
 import { cancelScheduledAnalysis, invalidateAnalysis, resetForLoadedText, scheduleAnalysis } from './review/analysis.js';
 import { renderIssues, showCategoryFilter } from './review/inspector.js';
 import { analysis, inspector } from './review/review-state.js';
+import { warmUpProofreading } from './review/proofreading-warmup.js';
 import { showLoadedWordCount, updateWordCountDisplay } from './review/score.js';
 import { scrollToOffset } from './review/scroll-to-offset.js';
 import { rememberWorkspace } from './workspace/workspace-memory.js';
@@ -44,6 +45,9 @@ function workspaceSeesView(change) {
 }
 
 function reviewSeesText(change) {
+  // An idle checker's worker was ended to free its memory: typing starts a
+  // new one at once, so it is set up by the time the writer pauses.
+  if (change.changed === 'body' || change.composing === true) warmUpProofreading();
   if (change.composing === true) {
     cancelScheduledAnalysis();
   } else if (change.composing === false) {

@@ -3,8 +3,15 @@
 // posted job that runs from its posting or from the job's last progress
 // message (a long text is checked in pieces, each a sign of life), and a
 // fresh worker after any failure. Everything it holds lives in this closure.
+//
+// The checker costs the web process some 300 MiB while its worker lives, so
+// a worker left idle for IDLE_END_MS is ended. Before that it hands over the
+// findings it remembers for the open article's pieces; the next worker gets
+// them first, so it reads again only what changed. The page warms a new
+// worker up at the writer's next keystroke, while the writer types on.
 
 export const PROOFREAD_TIMEOUT_MS = 20000;
+export const IDLE_END_MS = 30000;
 
 export const MESSAGES = Object.freeze({
   superseded: 'Superseded proofreading request.',
@@ -17,7 +24,7 @@ export const MESSAGES = Object.freeze({
 
 // deps: createWorker() -> a new worker (throws when the platform has no
 // workers or refuses the address), setTimer, clearTimer.
-export function createProofreader({ createWorker, setTimer = setTimeout, clearTimer = clearTimeout }) {
+export function createProofreader({ createWorker, setTimer = setTimeout, clearTimer = clearTimeout, idleMs = IDLE_END_MS }) {
   let worker = null;
   let active = null;
   let pending = null;
@@ -25,6 +32,43 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
   // A worker that cannot be created (no workers, a page opened from a file)
   // makes proofreading absent until a reset lets the next check try again.
   let unavailable = false;
+  let idleTimer = null;
+  // Asked the idle worker for what it remembers, to end it once it answers.
+  // The worker answers that at once and in order, so an answer that comes
+  // when this is false belongs to an ending called off by a job or a warm-up.
+  let ending = false;
+  // What an ended worker remembered, until the next worker takes it.
+  let handedOver = null;
+
+  function stopIdleTimer() {
+    if (idleTimer !== null) clearTimer(idleTimer);
+    idleTimer = null;
+    ending = false;
+  }
+
+  function startIdleTimer() {
+    stopIdleTimer();
+    if (!worker || active || pending) return;
+    idleTimer = setTimer(() => {
+      idleTimer = null;
+      if (!worker || active || pending) return;
+      ending = true;
+      try {
+        worker.postMessage({ handOver: true });
+      } catch {
+        // Nothing could be asked: end the worker with nothing kept.
+        endIdleWorker(null);
+      }
+    }, idleMs);
+  }
+
+  function endIdleWorker(remembered) {
+    ending = false;
+    const old = worker;
+    worker = null;
+    handedOver = remembered;
+    if (old) old.terminate();
+  }
 
   function settle(job, error, issues) {
     if (job.timer !== null) clearTimer(job.timer);
@@ -34,6 +78,7 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
   }
 
   function fail(error) {
+    stopIdleTimer();
     if (worker) {
       const old = worker;
       worker = null;
@@ -53,6 +98,10 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
   function onMessage(owner, event) {
     if (owner !== worker) return;
     const reply = (event && event.data) || {};
+    if ('handedOver' in reply) {
+      if (ending && !active && !pending) endIdleWorker(reply.handedOver);
+      return;
+    }
     if (!active || reply.id !== active.id) return;
     if (reply.progress === true) {
       arm(active);
@@ -83,11 +132,21 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
     }
     created.addEventListener('message', (event) => onMessage(created, event));
     created.addEventListener('error', () => onError(created));
+    if (handedOver) {
+      // Taken before anything else the new worker is sent.
+      created.postMessage({ takeOver: handedOver });
+      handedOver = null;
+    }
     return created;
   }
 
   function start() {
-    if (active || !pending) return;
+    if (active) return;
+    if (!pending) {
+      startIdleTimer();
+      return;
+    }
+    stopIdleTimer();
     const job = pending;
     pending = null;
     active = job;
@@ -116,18 +175,26 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
 
   // Starts the worker and its checker's set-up ahead of the first check;
   // that check then waits only for what is still left of the set-up.
+  // Called at every keystroke too: a worker kept busy typing is not idle.
   function warmUp() {
-    if (worker || unavailable) return;
+    if (unavailable) return;
+    if (worker) {
+      if (!active && !pending) startIdleTimer();
+      return;
+    }
     try {
       worker = makeWorker();
       worker.postMessage({ warmUp: true });
+      startIdleTimer();
     } catch (error) {
       fail(error instanceof Error ? error : new Error(String(error)));
     }
   }
 
+  // Another library or cleared data: nothing of the old text is kept.
   function reset() {
     unavailable = false;
+    handedOver = null;
     fail(new Error(MESSAGES.reset));
   }
 

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { beforeEach, afterEach, describe, mock, test } from 'node:test';
-import { createProofreader, MESSAGES, PROOFREAD_TIMEOUT_MS } from './proofreader-client.js';
+import { createProofreader, IDLE_END_MS, MESSAGES, PROOFREAD_TIMEOUT_MS } from './proofreader-client.js';
 
 class FakeWorker {
   constructor() {
@@ -272,4 +272,78 @@ test('a worker that cannot be created makes proofreading unavailable until a res
     made[0].reply({ id: made[0].posted.at(-1).id, ok: true, issues: ['b'] });
     assert.deepEqual(await job, ['b'], first);
   }
+});
+
+describe('an idle worker is ended and what it remembers goes to the next', () => {
+  const REMEMBERED = { settings: 's', pieces: [['piece', []]] };
+
+  test('idle for IDLE_END_MS after its last answer, it is asked what it remembers and ended once it answers; the next worker gets that first', async () => {
+    const { client, workers, outcome, settle } = harness();
+    const first = outcome(client.check(request('a')));
+    for (let i = 0; i < 3; i += 1) {
+      mock.timers.tick(IDLE_END_MS / 2);
+      workers[0].reply({ id: 1, progress: true });
+    }
+    assert.equal(workers[0].posted.length, 1, 'not idle while a job runs');
+    workers[0].reply({ id: 1, ok: true, issues: [] });
+    await settle();
+    mock.timers.tick(IDLE_END_MS - 1);
+    assert.equal(workers[0].posted.length, 1);
+    mock.timers.tick(1);
+    assert.deepEqual(workers[0].posted.at(-1), { handOver: true });
+    assert.equal(workers[0].terminated, false);
+    workers[0].reply({ handedOver: REMEMBERED });
+    assert.equal(workers[0].terminated, true);
+    assert.equal(first.state, 'resolved');
+    client.warmUp();
+    assert.deepEqual(workers[1].posted, [{ takeOver: REMEMBERED }, { warmUp: true }]);
+    const next = outcome(client.check(request('b')));
+    assert.deepEqual(workers[1].posted.at(-1), { id: 2, request: { text: 'b' } });
+    workers[1].reply({ id: 2, ok: true, issues: ['b'] });
+    await settle();
+    assert.deepEqual(next, { state: 'resolved', value: ['b'] });
+    // Given once: a worker after that one starts empty.
+    workers[1].fail();
+    client.warmUp();
+    assert.deepEqual(workers[2].posted, [{ warmUp: true }]);
+  });
+
+  test('a check or a keystroke while the answer is awaited keeps the worker; typing postpones the end', async () => {
+    for (const interrupt of ['check', 'warmUp']) {
+      const { client, workers, settle } = harness();
+      client.warmUp();
+      mock.timers.tick(IDLE_END_MS);
+      assert.deepEqual(workers[0].posted.at(-1), { handOver: true }, interrupt);
+      if (interrupt === 'check') client.check(request('a'));
+      else client.warmUp();
+      workers[0].reply({ handedOver: REMEMBERED });
+      await settle();
+      assert.equal(workers[0].terminated, false, interrupt);
+      if (interrupt === 'check') {
+        workers[0].reply({ id: 1, ok: true, issues: [] });
+        await settle();
+      }
+      // Keystrokes keep it alive; the end comes IDLE_END_MS after the last.
+      for (let i = 0; i < 3; i += 1) {
+        mock.timers.tick(IDLE_END_MS - 1);
+        client.warmUp();
+      }
+      const asked = workers[0].posted.filter((m) => m.handOver).length;
+      mock.timers.tick(IDLE_END_MS);
+      assert.equal(workers[0].posted.filter((m) => m.handOver).length, asked + 1, interrupt);
+      workers[0].reply({ handedOver: null });
+      assert.equal(workers[0].terminated, true, interrupt);
+      assert.equal(workers.length, 1, interrupt);
+    }
+  });
+
+  test('a reset forgets what an ended worker remembered', async () => {
+    const { client, workers } = harness();
+    client.warmUp();
+    mock.timers.tick(IDLE_END_MS);
+    workers[0].reply({ handedOver: REMEMBERED });
+    client.reset();
+    client.warmUp();
+    assert.deepEqual(workers[1].posted, [{ warmUp: true }]);
+  });
 });

@@ -127,8 +127,18 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     return creation;
   }
 
-  async function prepare(linter, req) {
+  // What the request's settings make of its findings; `settings` keys the
+  // remembered pieces.
+  function settingsOf(req) {
     const dialect = Object.hasOwn(DIALECTS, req.dialect) ? DIALECTS[req.dialect] : AMERICAN;
+    const ignored = new Set([...req.personalWords, ...req.ignoredTerms].map(ignoredForm));
+    const disabled = new Set(req.ignoredRuleIds.map(String));
+    const settings = JSON.stringify([dialect, req.spelling, req.grammar, [...ignored].sort(), [...disabled].sort()]);
+    return { dialect, ignored, disabled, settings };
+  }
+
+  // Tells the checker what changed since the last request.
+  async function prepare(linter, { dialect, ignored, disabled }) {
     if (dialect !== activeDialect) {
       await linter.setDialect(dialect);
       activeDialect = dialect;
@@ -136,7 +146,6 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
       dictionaryKey = null;
       configKey = null;
     }
-    const ignored = new Set([...req.personalWords, ...req.ignoredTerms].map(ignoredForm));
     const words = [...ignored].filter((w) => PLAIN_WORD.test(w)).sort();
     const wordsKey = JSON.stringify(words);
     if (wordsKey !== dictionaryKey) {
@@ -144,7 +153,6 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
       await linter.importWords(words);
       dictionaryKey = wordsKey;
     }
-    const disabled = new Set(req.ignoredRuleIds.map(String));
     // Off in the checker itself: its overlap removal would otherwise let a
     // muted rule's finding hide another rule's finding on the same words.
     const muted = [...disabled].filter((id) => id.startsWith(RULE_PREFIX)).map((id) => id.slice(RULE_PREFIX.length)).sort();
@@ -153,8 +161,6 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
       await linter.setLintConfigWithJSON(config);
       configKey = config;
     }
-    const settings = JSON.stringify([dialect, req.spelling, req.grammar, [...ignored].sort(), [...disabled].sort()]);
-    return { ignored, disabled, settings };
   }
 
   // A finding read into a plain record (offsets into `ctx.text`), or null
@@ -249,8 +255,9 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     }
   }
 
-  async function lintAll(linter, req, onProgress) {
-    const { ignored, disabled, settings } = await prepare(linter, req);
+  async function lintAll(req, onProgress) {
+    const chosen = settingsOf(req);
+    const { ignored, disabled, settings } = chosen;
     const { text } = req;
     const union = protectedRanges(text, req.includeQuotes);
     const ctx = { req, ignored, disabled };
@@ -265,6 +272,14 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
       const findings = kept.get(key) || known.get(key) || null;
       pieces.push({ from, to, own, ahead, key, findings });
       if (findings) kept.set(key, findings);
+    }
+    // The checker is waited for only when a piece must be read: a new
+    // worker that took over what the last one remembered answers an undo
+    // before its checker is set up.
+    let linter = null;
+    if (pieces.some((p) => !p.findings)) {
+      linter = await getLinter();
+      await prepare(linter, chosen);
     }
     // Pieces not remembered are read in runs of neighbours, one checker call
     // a run: far fewer calls than pieces on a first check, which the
@@ -297,9 +312,8 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
   async function checkEnglish(request, onProgress = () => {}) {
     const req = normalizeRequest(request);
     if ((!req.spelling && !req.grammar) || req.text.trim() === '') return [];
-    const linter = await getLinter();
     try {
-      return await lintAll(linter, req, onProgress);
+      return await lintAll(req, onProgress);
     } catch (error) {
       // A trap inside the checker can leave it unusable: start afresh.
       forget();
@@ -307,5 +321,23 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     }
   }
 
-  return { checkEnglish, getLinter };
+  // What is remembered, as plain data for the worker that comes next.
+  function handOver() {
+    if (remembered.settings === null) return null;
+    return { settings: remembered.settings, pieces: [...remembered.pieces] };
+  }
+
+  // Takes what an ended worker remembered; anything else is ignored, since
+  // it only saves reading again.
+  function takeOver(given) {
+    if (!given || typeof given.settings !== 'string' || !Array.isArray(given.pieces)) return;
+    const pieces = new Map();
+    for (const entry of given.pieces) {
+      if (!Array.isArray(entry) || typeof entry[0] !== 'string' || !Array.isArray(entry[1])) return;
+      pieces.set(entry[0], entry[1]);
+    }
+    remembered = { settings: given.settings, pieces };
+  }
+
+  return { checkEnglish, getLinter, handOver, takeOver };
 }

@@ -274,3 +274,38 @@ test('only the pieces of the last text checked are remembered; neighbours not re
     assert.deepEqual(notes.map((n) => n.id), starts.map((from) => `linter:SpellCheck@${from}-${from + 4}`));
   }
 });
+
+test('a new engine that takes over what the last remembered reads only changed pieces, and needs no checker for the rest', async () => {
+  const lints = (text) => ({ SpellCheck: on('wrod')(text) });
+  const first = engineWith(lints);
+  const a = 'One wrod here.\n\nTwo words there.\n\nThree wrod again.';
+  await first.checkEnglish({ text: a, personalWords: ['Quorvel'] });
+  const next = engineWith(lints);
+  // Through a structured clone, as between two workers.
+  next.takeOver(structuredClone(first.handOver()));
+  const read = () => next.log.filter(([op]) => op === 'lint').length;
+  // [request, checker calls after it, checker created by then]
+  const steps = [
+    [{ text: a, personalWords: ['Quorvel'] }, 0, 0],
+    [{ text: a.replace('Two words', 'Two wrod'), personalWords: ['Quorvel'] }, 1, 1],
+    [{ text: a, personalWords: ['Quorvel'] }, 2, 1],
+  ];
+  for (const [req, calls, created] of steps) {
+    const notes = await next.checkEnglish(req);
+    assert.deepEqual(notes, await engineWith(lints).checkEnglish(req), req.text);
+    assert.deepEqual([read(), next.created()], [calls, created], req.text);
+  }
+  assert.deepEqual(next.handOver().pieces.length, 3);
+  assert.equal(engineWith(lints).handOver(), null);
+});
+
+test('taking over something malformed keeps nothing, so the text is read again', async () => {
+  const lints = (text) => ({ SpellCheck: on('wrod')(text) });
+  const given = [null, 'x', { settings: 1, pieces: [] }, { settings: '[]', pieces: [['key', 'not a list']] }, { settings: '[]', pieces: {} }];
+  for (const data of given) {
+    const e = engineWith(lints);
+    e.takeOver(data);
+    assert.equal(e.handOver(), null, JSON.stringify(data));
+    assert.equal((await e.checkEnglish({ text: 'A wrod.' })).length, 1);
+  }
+});

@@ -83,3 +83,19 @@ test('a long check says it is alive at most once a second; a warm-up sets the ch
     { id: 2, ok: true, issues: ['note'], at: 3100 },
   ]);
 });
+
+test('asked to hand over, the worker answers what it remembers at once; what it is given to take over gets no reply', async () => {
+  const replies = [];
+  const taken = [];
+  const handle = createJobHandler({
+    checkEnglish: async () => [],
+    warmUp: async () => {},
+    handOver: () => ({ settings: 's', pieces: [] }),
+    takeOver: (data) => taken.push(data),
+    post: (reply) => replies.push(reply),
+  });
+  await handle({ data: { takeOver: { settings: 't', pieces: [] } } });
+  await handle({ data: { handOver: true } });
+  assert.deepEqual(taken, [{ settings: 't', pieces: [] }]);
+  assert.deepEqual(replies, [{ handedOver: { settings: 's', pieces: [] } }]);
+});

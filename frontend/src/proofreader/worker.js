@@ -13,5 +13,7 @@ async function createChecker() {
   if (!moduleAddress) throw new Error('The offline proofreading worker could not run.');
   return createHarperChecker(moduleAddress);
 }
-const { checkEnglish, getLinter } = createProofreaderEngine({ createChecker, source: CHECKER.source });
-self.addEventListener('message', createJobHandler({ checkEnglish, warmUp: getLinter, post: (reply) => self.postMessage(reply) }));
+const { checkEnglish, getLinter, handOver, takeOver } = createProofreaderEngine({ createChecker, source: CHECKER.source });
+self.addEventListener('message', createJobHandler({
+  checkEnglish, warmUp: getLinter, handOver, takeOver, post: (reply) => self.postMessage(reply),
+}));
