@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pageActions } from './lib/page-actions.js';
-import { artifactsDir, findWindow, libraryHome, startReady, untilTrue } from './lib/window-host.js';
+import { artifactsDir, findWindow, libraryHome, pollUntil, startReady, untilTrue } from './lib/window-host.js';
 
 const { home, library, env, stopAndRemove } = libraryHome('styles', { shaderCache: false });
 let host = null;
@@ -40,8 +40,10 @@ const WORDS = Array.from({ length: 3000 }, (_, i) => ['The', 'report', 'was', 'w
 const ARTICLE = WORDS.map((word, i) => (i % 60 === 59 ? `${word}\n\n` : `${word} `)).join('').trimEnd();
 
 // The caret's line in the window (measured in a copy of the editor's text
-// laid out as the editor lays it out) and the review card's box.
+// laid out as the editor lays it out) and the review card's box, after the
+// next frame.
 const CARET_AND_CARD = `
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const editor = document.querySelector('#editor');
   const style = getComputedStyle(editor);
   const copy = document.createElement('div');
@@ -71,9 +73,15 @@ test('typing at the end of a 3,000-word article in Review keeps the caret clear 
     const typed = ` end at ${width}`;
     await page.type(typed, 10);
     await until(`document.querySelector('#editor').value.endsWith(${JSON.stringify(typed)})`, 'the typed words');
-    // The web view scrolls the caret into view after its frame.
-    await new Promise((r) => setTimeout(r, 300));
-    const seen = await host.evaluate(CARET_AND_CARD);
+    // The web view scrolls the caret into view after its frame: measured
+    // once two frames in a row show it in one place.
+    let last = null;
+    const seen = await pollUntil(async () => {
+      const now = await host.evaluate(CARET_AND_CARD);
+      const still = JSON.stringify(now) === JSON.stringify(last);
+      last = now;
+      return still && now;
+    }, `${width} × ${height}: the caret at rest`);
     await shot(`review-caret-${width}x${height}`);
     assert.ok(seen.caret.bottom <= seen.card.top, `${width} × ${height}: the caret's line ends above the card: ${JSON.stringify(seen)}`);
     assert.ok(seen.caret.top >= seen.masthead, `${width} × ${height}: and below the masthead: ${JSON.stringify(seen)}`);
@@ -84,7 +92,9 @@ test("the editor's scrollbar takes its own room, so nothing of it is painted ove
   await resize(900, 650);
   // A floating scrollbar takes no room; WebKit paints it, and the resize
   // grip with it, above everything else on the page.
-  const room = await host.evaluate("const e = document.querySelector('#editor'); return e.offsetWidth - e.clientWidth;");
+  // Borders are taken out: they would pass for room.
+  const room = await host.evaluate(`const e = document.querySelector('#editor'); const s = getComputedStyle(e);
+    return e.offsetWidth - e.clientWidth - parseFloat(s.borderLeftWidth) - parseFloat(s.borderRightWidth);`);
   assert.ok(room > 0, `the scrollbar's room: ${room}`);
   await page.openMoreMenu();
   await shot('more-menu-over-editor');
