@@ -27,7 +27,7 @@ async function start() {
   host = await startReady({ args: ['--folder', library] });
 }
 
-const { until, editorShows, editorValue, fillEditor, focusAtEnd, click, type, typeInto } = pageActions(() => host);
+const { until, editorShows, editorValue, fillEditor, focusAtEnd, click, type, typeInto, openMoreMenu } = pageActions(() => host);
 const deskOpen = () => host.evaluate("return document.getElementById('editorialDialog').open;");
 
 // Selects `passage` in the editor, then opens the desk from the More menu.
@@ -37,7 +37,7 @@ async function openDeskOn(passage, tab) {
     e.focus();
     e.setSelectionRange(at, at + ${passage.length});
     return true;`);
-  await click('#moreMenu > summary');
+  await openMoreMenu();
   await click('#openEditorial');
   await until("document.getElementById('editorialDialog').open", 'the open desk');
   if (tab) await click(`#deskTab-${tab}`);

@@ -15,7 +15,7 @@ import { libraryHome, pollUntil, startReady } from './lib/window-host.js';
 
 const { library, env, stopAndRemove } = libraryHome('characters');
 let host = null;
-const { until, pageHas, fillEditor, click } = pageActions(() => host);
+const { until, pageHas, fillEditor, click, openMoreMenu } = pageActions(() => host);
 
 const STAMP = '2026-01-01T00:00:00.000Z';
 const crlf = INSIDE_CHARACTERS.find((row) => !row.shown);
@@ -53,7 +53,7 @@ const selectShown = (from, to) => host.evaluate(`const e = document.querySelecto
   return true;`);
 
 async function openDesk(tab) {
-  await click('#moreMenu > summary');
+  await openMoreMenu();
   await click('#openEditorial');
   await until("document.getElementById('editorialDialog').open", 'the open desk');
   await click(`#deskTab-${tab}`);
@@ -98,7 +98,7 @@ for (const { name, text, inside, start, end } of INSIDE_CHARACTERS.filter((row) 
     await fillEditor(text);
     await untilStored((doc) => doc.body === text, 'the text on disk');
     await selectShown(inside, inside);
-    await click('#moreMenu > summary');
+    await openMoreMenu();
     // The Format section stays open from an earlier use.
     if (!(await host.evaluate("return document.querySelector('#moreMenu .more-sub').open;"))) {
       await click('#moreMenu .more-sub > summary');

@@ -55,8 +55,7 @@ test('A, then B from New, then A again from the list: each file keeps its own te
   await type('Article A words.');
   await untilTrue(() => JSON.stringify(bodies()) === JSON.stringify(['Article A words.']) || bodies(), 'A on disk');
 
-  await click('#moreMenu > summary');
-  await pageHas("document.querySelector('#moreMenu').open", 'the open More menu');
+  await page.openMoreMenu();
   await click('#btnNew');
   await pageHas("document.activeElement.id === 'docTitle' && document.querySelector('#editor').value === ''", 'the new article');
   await type('Second');
@@ -121,8 +120,7 @@ test('search finds B, rename, trash and restore reach its file', async () => {
 test("Import article… through the window's open dialog stores the file as a new article, CR LF kept", async () => {
   await click('#workspaceDialog button[data-close]');
   await pageHas("!document.querySelector('#workspaceDialog').open", 'the closed article list');
-  await click('#moreMenu > summary');
-  await pageHas("document.querySelector('#moreMenu').open", 'the open More menu');
+  await page.openMoreMenu();
   await click('#btnOpen');
   await pageHas("document.querySelector('#docTitle').value === 'Field Notes' && document.querySelector('#statusSave').textContent === 'Saved'", 'the imported article');
   const fieldNotes = stored().find((doc) => doc.title === 'Field Notes');
