@@ -12,16 +12,16 @@ import { textsDir } from '../lib/text-fixtures.js';
 const article = readFileSync(join(textsDir, '18-long-article.md'), 'utf8');
 const middle = article.indexOf(' ', article.length >> 1) + 1;
 
-// [what, the text after the edit of the one before]
+// [what, the text after the edit of the one before, whether its reply must be small]
 const EDITS = [
-  ['a letter typed in the middle', (t) => `${t.slice(0, middle)}x${t.slice(middle)}`],
-  ['the letter taken back', (t) => t.slice(0, middle) + t.slice(middle + 1)],
-  ['a sentence added at the start', (t) => `The plan was approved by the board. ${t}`],
-  ['a paragraph added at the end', (t) => `${t}\n\nIt really was very good.`],
-  ['the last paragraph removed', (t) => t.slice(0, t.lastIndexOf('\n\n'))],
-  ['another text of the same length', (t) => 'The report was written by me. '.repeat(t.length / 30 + 1).slice(0, t.length)],
-  ['nothing left', () => ''],
-  ['the article again', () => article],
+  ['a letter typed in the middle', (t) => `${t.slice(0, middle)}x${t.slice(middle)}`, true],
+  ['the letter taken back', (t) => t.slice(0, middle) + t.slice(middle + 1), true],
+  ['a sentence added at the start', (t) => `The plan was approved by the board. ${t}`, false],
+  ['a paragraph added at the end', (t) => `${t}\n\nIt really was very good.`, false],
+  ['the last paragraph removed', (t) => t.slice(0, t.lastIndexOf('\n\n')), false],
+  ['another text of the same length', (t) => 'The report was written by me. '.repeat(t.length / 30 + 1).slice(0, t.length), false],
+  ['nothing left', () => '', false],
+  ['the article again', () => article, false],
 ];
 
 test('each reply made whole equals the result, and a small edit sends a small reply', () => {
@@ -29,14 +29,14 @@ test('each reply made whole equals the result, and a small edit sends a small re
   let text = article;
   let posted = cache.analyzeArticle({ text, textRevision: 1 });
   let received = JSON.parse(JSON.stringify(posted));
-  for (const [i, [what, edit]] of EDITS.entries()) {
+  for (const [i, [what, edit, small]] of EDITS.entries()) {
     const next = edit(text);
     const result = cache.analyzeArticle({ text: next, textRevision: i + 2 });
     // What crosses to the page is a copy, as structured cloning makes it.
     const reply = JSON.parse(JSON.stringify(shortenReply(result, posted, next.length - text.length)));
     const whole = wholeReply(reply, received);
     assert.equal(JSON.stringify(whole), JSON.stringify(result), what);
-    if (i < 2) {
+    if (small) {
       const size = JSON.stringify(reply).length;
       assert.ok(size < JSON.stringify(result).length / 4, `${what}: ${size} characters`);
       assert.ok(reply.issues.middle.length <= 3 && reply.sentences.middle.length <= 2, what);
