@@ -29,6 +29,11 @@ test('a second start brings the running window forward, changes nothing and ends
   const first = tempHome('second-start');
   const other = tempHome('second-start-other');
   const envOf = (home) => ({ ...process.env, ...home.env, DISPLAY: xvfb.display, WAYLAND_DISPLAY: '', GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1', MESA_SHADER_CACHE_DISABLE: 'true' });
+  // The visible windows titled "quorvel"; xdotool fails while there is none.
+  const windows = async () => {
+    const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^quorvel$').catch(() => ({ stdout: '' }));
+    return stdout.trim().split('\n').filter((id) => /^\d+$/.test(id));
+  };
   const children = [];
   const launch = (home) => {
     const child = spawn(productBinary(), [], { env: envOf(home), stdio: 'ignore', detached: true });
@@ -39,19 +44,11 @@ test('a second start brings the running window forward, changes nothing and ends
     const running = launch(first);
     const window = await findWindow(xvfb.display);
     // The first start made the library folder: its state is what must stay.
-    await pollUntil(() => {
-      try {
-        return statSync(join(first.home, 'data', 'app.quorvel.writer', 'quorvel')).isDirectory();
-      } catch {
-        return false;
-      }
-    }, 'the library folder of the first start');
+    await pollUntil(() => statSync(join(first.home, 'data', 'app.quorvel.writer', 'quorvel'), { throwIfNoEntry: false })?.isDirectory(),
+      'the library folder of the first start');
     // A window of another account's settings takes the focus.
     launch(other);
-    const others = await pollUntil(async () => {
-      const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^quorvel$').catch(() => ({ stdout: '' }));
-      return stdout.trim().split('\n').find((id) => /^\d+$/.test(id) && id !== window);
-    }, 'the other window');
+    const others = await pollUntil(async () => (await windows()).find((id) => id !== window), 'the other window');
     await xdotool('windowfocus', '--sync', others);
     const focused = async () => (await xdotool('getwindowfocus')).stdout.trim();
     assert.equal(await focused(), others);
@@ -68,8 +65,7 @@ test('a second start brings the running window forward, changes nothing and ends
     await pollUntil(async () => (await focused()) === window, 'the running window in front');
     assert.deepEqual(stored(), before);
     assert.equal(running.exitCode, null, 'the first window still runs');
-    const { stdout } = await xdotool('search', '--onlyvisible', '--name', '^quorvel$');
-    assert.equal(stdout.trim().split('\n').length, 2, 'no third window');
+    assert.equal((await windows()).length, 2, 'no third window');
   } finally {
     for (const child of children) {
       try {
