@@ -70,10 +70,13 @@ test('the rename question is a dialog of the main window titled "quorvel"; OK re
   await untilTrue(() => JSON.stringify(titles()) === '["Renamed by hand"]' || titles(), 'the new title on disk');
   await pollUntil(async () => !(await windowsTitled('quorvel')).includes(question), 'the question gone');
 
-  await rename();
+  const dismissed = await rename();
   await xdotool('type', '--delay', '15', 'Not this');
   await xdotool('key', 'Escape');
-  await pageHas("[...document.querySelectorAll('#libraryList button[data-action=\"open\"]')].map((b) => b.textContent).join().includes('Renamed by hand')", 'the list after dismissing');
+  await pollUntil(async () => !(await windowsTitled('quorvel')).includes(dismissed), 'the question dismissed');
+  // A rename that went ahead would hold the library's controls until its
+  // file is written.
+  await pageHas("!document.getElementById('libraryNew').disabled && [...document.querySelectorAll('#libraryList button[data-action=\"open\"]')].map((b) => b.textContent).join().includes('Renamed by hand')", 'the list after dismissing');
   assert.deepEqual(titles(), ['Renamed by hand']);
   assert.equal(criticals(), 0, host.stderr);
 });
