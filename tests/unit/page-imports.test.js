@@ -1,7 +1,8 @@
 // The page's modules import one way: walking the static imports from the
 // application script's entry must never come back to a module on the path.
 // A cycle lets a module run before one it uses has set itself up. The
-// folders form layers too: no two folders import each other.
+// folders form layers too: no folders import each other, two directly or
+// more round a ring.
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
@@ -138,6 +139,22 @@ function foldersImportingEachOther(imports) {
   return pairs;
 }
 
+// Folder -> the folders its modules import; '' leads to every folder, so
+// findCycles from it meets every ring of folders.
+function folderGraph(imports) {
+  const graph = new Map([['', []]]);
+  for (const [file, target] of imports) {
+    const from = folderOf(file);
+    const to = folderOf(target);
+    if (!graph.has(from)) {
+      graph.set(from, []);
+      graph.get('').push(from);
+    }
+    if (from !== to && !graph.get(from).includes(to)) graph.get(from).push(to);
+  }
+  return graph;
+}
+
 test('foldersImportingEachOther names a pair with the imports both ways', () => {
   const imports = [
     ['app/main.js', 'app/review/score.js'],
@@ -150,9 +167,13 @@ test('foldersImportingEachOther names a pair with the imports both ways', () => 
     ['app <-> app/review', ['app/main.js -> app/review/score.js', 'app/review/score.js -> app/dom.js']],
   ]);
   assert.deepEqual([...foldersImportingEachOther(imports.slice(1))], []);
+  // Three folders in a ring: no pair imports each other, the ring shows.
+  const ring = [...imports.slice(1), ['app/dom.js', 'app/desk/desk.js']];
+  assert.deepEqual([...foldersImportingEachOther(ring)], []);
+  assert.deepEqual(findCycles(folderGraph(ring), ''), [['app/review', 'app', 'app/desk', 'app/review']]);
 });
 
-test('the page\'s folders form layers: no two import each other', () => {
+test('the page\'s folders form layers: none import each other, directly or round a ring', () => {
   const src = join(root, 'frontend', 'src');
   const imports = pageSources(src).flatMap((file) =>
     importsOf(readFileSync(file, 'utf8'))
@@ -161,4 +182,5 @@ test('the page\'s folders form layers: no two import each other', () => {
   );
   assert.ok(imports.length > 100, `only ${imports.length} imports read`);
   assert.deepEqual([...foldersImportingEachOther(imports)], [], 'folders that import each other');
+  assert.deepEqual(findCycles(folderGraph(imports), '').map((ring) => ring.join(' -> ')), [], 'folders that import round a ring');
 });

@@ -8,7 +8,6 @@ import { page as sharedPage } from './page-state.js';
 // from the caller's load.
 export function openArticle(article, page = sharedPage) {
   page.state = article;
-  return article;
 }
 
 // The open article has changes the store has not kept.

@@ -2,6 +2,8 @@
 // name that every file system takes, and that a Windows machine the file is
 // carried to does not read as a device.
 
+import { wholeCharacters } from '../../engine/graphemes.js';
+
 const NAME_LIMIT = 80;
 // Linux file systems take names of at most 255 bytes.
 const NAME_BYTES = 255;
@@ -13,28 +15,19 @@ const DEVICE = /^(?:con|prn|aux|nul|com[1-9]|lpt[1-9])$/i;
 
 const utf8Bytes = (text) => new TextEncoder().encode(text).length;
 
-// The user-perceived characters of `text`; code points where the platform
-// cannot tell.
-function characters(text) {
-  if (typeof Intl !== 'undefined' && typeof Intl.Segmenter === 'function') {
-    return Array.from(new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(text), (s) => s.segment);
-  }
-  return Array.from(text);
-}
-
 // The longest start of `text` made of whole characters whose size (by
 // `measure`) is at most `limit`: an accent or a joined emoji is never cut
 // from its letter.
 function cutWhole(text, limit, measure) {
   if (measure(text) <= limit) return text;
-  let kept = '';
+  let end = 0;
   let size = 0;
-  for (const character of characters(text)) {
-    size += measure(character);
+  for (const codePoint of text) {
+    size += measure(codePoint);
     if (size > limit) break;
-    kept += character;
+    end += codePoint.length;
   }
-  return kept;
+  return text.slice(0, wholeCharacters(text, end, end).from);
 }
 
 // The name of a Markdown or text export, without its extension.
