@@ -27,6 +27,13 @@ std::string noise(std::size_t size) {
   return text;
 }
 
+// The value of the header `name` among `fields`; none when it is not there.
+std::optional<std::string> header(const std::vector<HeaderField>& fields, std::string_view name) {
+  for (const auto& f : fields)
+    if (f.name == name) return f.value;
+  return std::nullopt;
+}
+
 struct Fixture {
   std::string page = "<!doctype html><style nonce=\"__SHELL_STYLE_NONCE__\"></style>";
   std::string script = "console.log(1);";
@@ -98,11 +105,6 @@ TEST(AssetServing, ContentTypesFollowTheExtension) {
 
 TEST(AssetServing, OnlyHtmlAnswersCarryThePolicy) {
   const std::string policy = "default-src 'none'; script-src 'self' 'sha256-A';";
-  auto header = [](const std::vector<HeaderField>& fields, std::string_view name) -> std::optional<std::string> {
-    for (const auto& f : fields)
-      if (f.name == name) return f.value;
-    return std::nullopt;
-  };
   const auto page = answer_headers("/index.html", policy);
   EXPECT_EQ(header(page, "Content-Security-Policy"), policy);
   EXPECT_EQ(header(page, "Content-Type"), "text/html; charset=utf-8");
@@ -129,14 +131,9 @@ TEST(AssetServing, TheCheckerModuleIsServedAsItsOwnBytesWithTheWebAssemblyType) 
   EXPECT_EQ(served->bytes, module);
 
   const auto headers = answer_headers(served->key, "default-src 'none';");
-  auto header = [&](std::string_view name) -> std::optional<std::string> {
-    for (const auto& f : headers)
-      if (f.name == name) return f.value;
-    return std::nullopt;
-  };
-  EXPECT_EQ(header("Content-Type"), "application/wasm");
-  EXPECT_EQ(header("X-Content-Type-Options"), "nosniff");
-  EXPECT_EQ(header("Content-Security-Policy"), std::nullopt);
+  EXPECT_EQ(header(headers, "Content-Type"), "application/wasm");
+  EXPECT_EQ(header(headers, "X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(header(headers, "Content-Security-Policy"), std::nullopt);
 }
 
 }  // namespace

@@ -57,36 +57,28 @@ KnownVersions::Version KnownVersions::version_of(std::optional<std::string_view>
 void KnownVersions::read(const fs::path& path, std::optional<std::string_view> bytes) {
   versions_[path] = {version_of(bytes)};
   // What was read last is the version to compare with from now on.
-  if (written_known_ && path == written_path_ && bytes != std::optional<std::string_view>(written_bytes_)) {
-    forget_written();
+  if (written_ && path == written_->path && bytes != std::optional<std::string_view>(written_->bytes)) {
+    written_.reset();
   }
 }
 
 void KnownVersions::remember(fs::path path, std::string bytes) {
   versions_[path] = {version_of(bytes)};
-  written_path_ = std::move(path);
-  written_bytes_ = std::move(bytes);
-  written_known_ = true;
+  written_ = Written{std::move(path), std::move(bytes)};
 }
 
 void KnownVersions::failed(const fs::path& path, std::optional<std::string_view> found, std::string_view attempted) {
   versions_[path] = {version_of(found), version_of(attempted)};
-  forget_written();
+  written_.reset();
 }
 
 void KnownVersions::forget() {
   versions_.clear();
-  forget_written();
-}
-
-void KnownVersions::forget_written() {
-  written_known_ = false;
-  written_path_.clear();
-  std::string().swap(written_bytes_);
+  written_.reset();
 }
 
 bool KnownVersions::holds(const fs::path& path, std::string_view bytes) const {
-  return written_known_ && path == written_path_ && bytes == written_bytes_;
+  return written_ && path == written_->path && bytes == written_->bytes;
 }
 
 bool KnownVersions::expects(const fs::path& path, std::optional<std::string_view> bytes) const {

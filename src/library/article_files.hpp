@@ -77,12 +77,13 @@ class KnownVersions {
     bool operator==(const Version&) const = default;
   };
   static Version version_of(std::optional<std::string_view> bytes);
-  void forget_written();
 
+  struct Written {
+    std::filesystem::path path;
+    std::string bytes;
+  };
   std::map<std::filesystem::path, std::vector<Version>> versions_;  // at most two per file
-  std::filesystem::path written_path_;
-  std::string written_bytes_;
-  bool written_known_ = false;
+  std::optional<Written> written_;  // the last write, while the file is taken to hold it
 };
 
 // "Article <id> was changed outside this window since ...": the save that

@@ -26,11 +26,11 @@ std::string WindowClaim::message() const {
 
 namespace {
 
-WindowClaim unchecked(std::filesystem::path file, int err) {
+WindowClaim unchecked(std::filesystem::path file, std::string reason) {
   WindowClaim claim;
   claim.outcome = WindowClaim::Outcome::unchecked;
   claim.file = std::move(file);
-  claim.reason = os_error_text(err);
+  claim.reason = std::move(reason);
   return claim;
 }
 
@@ -54,26 +54,17 @@ WindowClaim ask_forward(std::filesystem::path file, SystemCalls& sys) {
 
 WindowClaim claim_window(const PathResolver& folders, SystemCalls& sys) {
   Result<std::filesystem::path> data = folders.app_data_dir();
-  if (!data) {
-    WindowClaim claim;
-    claim.reason = data.error();
-    return claim;
-  }
+  if (!data) return unchecked({}, data.error());
   std::filesystem::path file = *data / kWindowLockName;
-  if (Status made = create_folder_tree(*data, sys); !made) {
-    WindowClaim claim;
-    claim.file = std::move(file);
-    claim.reason = made.error();
-    return claim;
-  }
+  if (Status made = create_folder_tree(*data, sys); !made) return unchecked(std::move(file), made.error());
   const int fd =
       retry_interrupted([&] { return sys.open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600); });
-  if (fd < 0) return unchecked(std::move(file), errno);
+  if (fd < 0) return unchecked(std::move(file), os_error_text(errno));
   if (retry_interrupted([&] { return sys.flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
     const int err = errno;
     sys.close(fd);
     if (err == EWOULDBLOCK) return ask_forward(std::move(file), sys);
-    return unchecked(std::move(file), err);
+    return unchecked(std::move(file), os_error_text(err));
   }
   WindowClaim claim;
   claim.outcome = WindowClaim::Outcome::held;

@@ -93,9 +93,9 @@ void start_application(shell::Platform& platform) {
   auto context = build_context_on_big_stack([assets] { return build_app_context(assets); });
   if (!context) fail_startup(context.error());
 
-  // Before anything is read or built: a second start only asks for the
-  // running window. Done is done (0); a window that cannot be asked is a
-  // start that failed.
+  // Before the window is built or the library read: a second start only
+  // asks for the running window. Once asked, its work is done (0); a window
+  // that cannot be asked is a start that failed.
   const XdgPathResolver folders(&XdgPathResolver::process_environment, (*context)->identity.identifier);
   const WindowClaim claim = claim_window(folders);
   if (claim.outcome != WindowClaim::Outcome::held) std::fprintf(stderr, "%s\n", claim.message().c_str());

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <future>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -25,8 +24,8 @@ using json = nlohmann::json;
 
 // The command names the page's adapter calls, read from its source.
 std::set<std::string> adapter_command_names() {
-  std::ifstream in(std::string(QUORVEL_SOURCE_DIR) + "/frontend/src/shell/adapter.js");
-  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string source =
+      read_bytes(std::filesystem::path(QUORVEL_SOURCE_DIR) / "frontend" / "src" / "shell" / "adapter.js");
   // Every quoted text that starts with "quorvel_" and holds only lower-case
   // letters and underscores.
   std::set<std::string> names;
