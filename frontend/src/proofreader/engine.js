@@ -267,7 +267,7 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     for (const { from, to } of piecesOf(text)) {
       const own = text.slice(from, to);
       if (own.trim() === '') continue;
-      const ahead = to < text.length ? lookahead(text, to) : '';
+      const ahead = lookahead(text, to); // nothing at the text's end
       const key = `${ahead}\u0000${own}`;
       const findings = kept.get(key) || known.get(key) || null;
       pieces.push({ from, to, own, ahead, key, findings });
