@@ -224,13 +224,14 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     const groups = await linter.organizedLints(text, { language: 'markdown', isolateEnglish: false });
     const all = [];
     for (const [rule, lints] of Object.entries(groups)) for (const lint of lints) all.push([rule, lint]);
+    const pieceCtx = { ...ctx, text };
     const findings = [];
     let next = 0;
     try {
       while (next < all.length) {
         const [rule, lint] = all[next];
         next += 1;
-        const finding = findingOf(rule, lint, { ...ctx, text });
+        const finding = findingOf(rule, lint, pieceCtx);
         if (finding && finding.from < own.length) findings.push(finding);
       }
     } finally {
