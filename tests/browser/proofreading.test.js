@@ -71,6 +71,8 @@ test('the checker’s worker starts with the page, before any check is asked', a
 
 test('a page opened from a file shows the engine’s notes and says spelling and grammar are unavailable', async () => {
   const page = await env.context.newPage();
+  const reported = [];
+  page.on('console', (message) => { if (message.type() === 'error') reported.push(message.text()); });
   await page.goto(pathToFileURL(join(builtFrontend, 'web', 'index.html')).href);
   await page.focus('#editor');
   await page.keyboard.type('The report was written by the team. The wrod is here.');
@@ -79,6 +81,9 @@ test('a page opened from a file shows the engine’s notes and says spelling and
   await page.waitForFunction(() => document.querySelectorAll('#issues .note-excerpt').length > 0 || document.querySelector('#issues .note-category'));
   assert.notEqual(await page.evaluate(() => document.getElementById('issues').textContent), 'Review is unavailable. Your writing is unchanged. Editing again will retry.');
   assert.equal(await status(page), 'Spelling and grammar are unavailable in this build.');
+  // The warm-up met the refusal: the page's error reporter has it with why.
+  const refusal = 'quorvel: review: spelling and grammar: Spelling and grammar are unavailable in this build. (cause: ';
+  assert.equal(reported.filter((line) => line.startsWith(refusal)).length, 1, reported.join('\n'));
   await page.close();
 });
 

@@ -335,7 +335,8 @@ test('an idle checker’s worker is ended, and typing starts a new one that take
   assert.equal(notes.count, '(2)');
   const now = await workers();
   assert.equal(now.length, 2, JSON.stringify(now));
-  assert.equal(now[1].sent[0], 'takeOver:3', JSON.stringify(now));
+  // What the last one remembered comes first, then the warm-up of the first keystroke, before any check.
+  assert.deepEqual(now[1].sent.slice(0, 2), ['takeOver:3', 'warmUp'], JSON.stringify(now));
   await pollUntil(() => onlyArticle(library), 'the typed words in the article file', {
     done: (doc) => doc && doc.body.endsWith('Teh end.'), last: (doc) => `: ${JSON.stringify(doc && doc.body.slice(-40))}`,
   });

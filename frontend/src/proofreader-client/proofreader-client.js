@@ -22,6 +22,8 @@ export const MESSAGES = Object.freeze({
   unavailable: 'Spelling and grammar are unavailable in this build.',
 });
 
+const asError = (error) => (error instanceof Error ? error : new Error(String(error)));
+
 // deps: createWorker() -> a new worker (throws when the platform has no
 // workers or refuses the address), setTimer, clearTimer.
 export function createProofreader({ createWorker, setTimer = setTimeout, clearTimer = clearTimeout, idleMs = IDLE_END_MS }) {
@@ -155,7 +157,7 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
       arm(job);
       worker.postMessage({ id: job.id, request: job.request });
     } catch (error) {
-      fail(error instanceof Error ? error : new Error(String(error)));
+      fail(asError(error));
     }
   }
 
@@ -176,19 +178,23 @@ export function createProofreader({ createWorker, setTimer = setTimeout, clearTi
   // Starts the worker and its checker's set-up ahead of the first check;
   // that check then waits only for what is still left of the set-up.
   // Called at every keystroke too: a worker kept busy typing is not idle.
+  // A worker that could not be started is ended and its error thrown for
+  // the caller to report: after a refusal no check comes to carry it.
   function warmUp() {
     if (unavailable) return;
     if (worker) {
-      if (!active && !pending) startIdleTimer();
+      startIdleTimer();
       return;
     }
     try {
       worker = makeWorker();
       worker.postMessage({ warmUp: true });
-      startIdleTimer();
     } catch (error) {
-      fail(error instanceof Error ? error : new Error(String(error)));
+      const failure = asError(error);
+      fail(failure);
+      throw failure;
     }
+    startIdleTimer();
   }
 
   // Another library or cleared data: nothing of the old text is kept.

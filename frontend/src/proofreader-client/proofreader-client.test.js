@@ -188,16 +188,6 @@ describe('failures end the worker and every job held', () => {
   });
 });
 
-test('a worker that cannot be created makes proofreading unavailable', async () => {
-  const client = createProofreader({ createWorker: () => { throw new Error('SecurityError'); } });
-  assert.equal(client.available, true);
-  let error;
-  await client.check(request('a')).catch((e) => { error = e; });
-  assert.equal(error.message, MESSAGES.unavailable);
-  assert.equal(error.unavailable, true);
-  assert.equal(client.available, false);
-});
-
 test('the time limit runs from the last progress of the active job; other progress does not count', async () => {
   const { client, workers, outcome, settle } = harness();
   const job = outcome(client.check(request('long')));
@@ -256,14 +246,15 @@ test('a worker that cannot be created makes proofreading unavailable until a res
         return worker;
       },
     });
-    if (first === 'check') {
-      let error;
-      await client.check(request('a')).catch((e) => { error = e; });
-      assert.deepEqual([error.message, error.unavailable], [MESSAGES.unavailable, true]);
-    } else {
-      client.warmUp();
-    }
+    assert.equal(client.available, true, first);
+    // The check rejects with the refusal; the warm-up throws it, for the page to report.
+    let error;
+    if (first === 'check') await client.check(request('a')).catch((e) => { error = e; });
+    else assert.throws(() => client.warmUp(), (e) => { error = e; return true; });
+    assert.deepEqual([error.message, error.unavailable, error.cause.message], [MESSAGES.unavailable, true, 'SecurityError'], first);
     assert.equal(client.available, false, first);
+    // Unavailable: later warm-ups (every keystroke) neither try nor throw.
+    client.warmUp();
     refuse = false;
     client.reset();
     assert.equal(client.available, true, first);

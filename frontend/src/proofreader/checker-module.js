@@ -3,12 +3,15 @@
 // and compiles its bytes, and its fetch guard lets exactly this address by.
 export const CHECKER_MODULE_FILE = 'proofreader-checker.wasm';
 
-// The module's address beside the script at `base`; null where `base` is
-// no address that a file can sit beside (a worker made from a Blob).
-export function checkerModuleAddress(base) {
+// `address` as a fetch from `base` would resolve it; null where it resolves
+// to nothing (from a worker made from a Blob, no relative address does).
+export function resolvedAddress(address, base) {
   try {
-    return new URL(CHECKER_MODULE_FILE, base).href;
+    return new URL(address, base).href;
   } catch {
     return null;
   }
 }
+
+// The module's address beside the script at `base`, or null.
+export const checkerModuleAddress = (base) => resolvedAddress(CHECKER_MODULE_FILE, base);

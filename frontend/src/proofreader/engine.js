@@ -224,13 +224,14 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     const groups = await linter.organizedLints(text, { language: 'markdown', isolateEnglish: false });
     const all = [];
     for (const [rule, lints] of Object.entries(groups)) for (const lint of lints) all.push([rule, lint]);
+    const pieceCtx = { ...ctx, text };
     const findings = [];
     let next = 0;
     try {
       while (next < all.length) {
         const [rule, lint] = all[next];
         next += 1;
-        const finding = findingOf(rule, lint, { ...ctx, text });
+        const finding = findingOf(rule, lint, pieceCtx);
         if (finding && finding.from < own.length) findings.push(finding);
       }
     } finally {
@@ -267,7 +268,7 @@ export function createProofreaderEngine({ createChecker, source, piecesOf = proo
     for (const { from, to } of piecesOf(text)) {
       const own = text.slice(from, to);
       if (own.trim() === '') continue;
-      const ahead = to < text.length ? lookahead(text, to) : '';
+      const ahead = lookahead(text, to); // nothing at the text's end
       const key = `${ahead}\u0000${own}`;
       const findings = kept.get(key) || known.get(key) || null;
       pieces.push({ from, to, own, ahead, key, findings });

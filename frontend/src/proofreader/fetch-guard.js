@@ -1,6 +1,6 @@
 // Nothing leaves the device: the worker's fetch serves only the checker's
 // own module beside the worker script and refuses every other address.
-import { checkerModuleAddress } from './checker-module.js';
+import { checkerModuleAddress, resolvedAddress } from './checker-module.js';
 
 export const OFFLINE_MESSAGE = 'Proofreading is offline: external requests are disabled.';
 
@@ -11,21 +11,13 @@ function addressOf(input) {
   return String(input);
 }
 
-// A relative address is compared as the fetch would resolve it.
-function resolved(address, base) {
-  try {
-    return new URL(address, base).href;
-  } catch {
-    return null;
-  }
-}
-
 export function installFetchGuard(scope) {
   const ownFetch = scope.fetch.bind(scope);
   const base = scope.location && scope.location.href;
   const allowed = checkerModuleAddress(base);
   scope.fetch = function offlineFetch(input, init) {
-    if (allowed === null || resolved(addressOf(input), base) !== allowed) return Promise.reject(new Error(OFFLINE_MESSAGE));
+    // A relative address is compared as the fetch would resolve it.
+    if (allowed === null || resolvedAddress(addressOf(input), base) !== allowed) return Promise.reject(new Error(OFFLINE_MESSAGE));
     return ownFetch(input, init);
   };
 }

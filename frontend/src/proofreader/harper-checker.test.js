@@ -169,7 +169,7 @@ test('a 200,000-word article gets its notes, the checker reporting progress piec
   const text = `${longArticle(200000)}\n\nThe very last wrod.`;
   let read = 0;
   const notes = await pieced.checkEnglish({ text }, () => { read += 1; });
-  // A piece met twice in one text is read once.
+  // One sign of progress per piece read, and no piece read twice.
   assert.ok(read > 900 && read <= proofreadPieces(text).length, `${read} pieces`);
   assert.ok(notes.length > 1000, `${notes.length} notes`);
   assert.equal(notes.at(-1).exactText, 'wrod');
