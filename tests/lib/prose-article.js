@@ -6,7 +6,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const proseDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'prose');
+const proseDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'prose');
 
 const countWords = (block) => (block.match(/\S+/g) || []).filter((word) => !/^#+$/.test(word)).length;
 
