@@ -115,6 +115,15 @@ export async function settledKiB(read, limitMs = 30000) {
   }
 }
 
+// In the page: the text put into the editor as one edit.
+export function putInEditor(text) {
+  const editor = document.getElementById('editor');
+  editor.focus();
+  editor.value = text;
+  editor.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
+  return true;
+}
+
 // In the page: the review has settled on the current text, its notes
 // rendered and the check answered when one runs. Answers the status line
 // then (also once it says the check could not run), else null.
