@@ -1,8 +1,21 @@
-// What the page benchmarks share: figures and goal lines, the window test
-// host's library and processes, settled memory, and the in-page clock from a
-// keystroke to the painted notes.
+// What the page benchmarks share: the command line, figures and goal lines,
+// the window test host's library and processes, settled memory, and in the
+// page the settled review and the clock from a keystroke to the painted
+// notes.
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+// The command line of a page benchmark: answers its flags (--…); the other
+// argument names the build folder (build/ by default), whose quorvel the
+// window test host runs.
+export function benchFlags() {
+  const args = process.argv.slice(2);
+  process.env.QUORVEL_BINARY = join(resolve(args.find((a) => !a.startsWith('--')) || join(root, 'build')), 'quorvel');
+  return args.filter((a) => a.startsWith('--'));
+}
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 export const spread = (values) => `${Math.min(...values).toFixed(0)}–${Math.max(...values).toFixed(0)}`;
@@ -12,8 +25,8 @@ export const mib = (kib) => `${(kib / 1024).toFixed(0)} MiB`;
 // One goal with its measured figure: PASS or MISS, or NOT MEASURED when the
 // figure could not be taken.
 export function goalLine(goal, measured, limit, shown = ms) {
-  const verdict = measured === null || Number.isNaN(measured) ? 'NOT MEASURED' : measured <= limit ? 'PASS' : 'MISS';
-  return `goal: ${goal}: ${measured === null || Number.isNaN(measured) ? 'no figure' : shown(measured)}  ${verdict}`;
+  if (measured === null || Number.isNaN(measured)) return `goal: ${goal}: no figure  NOT MEASURED`;
+  return `goal: ${goal}: ${shown(measured)}  ${measured <= limit ? 'PASS' : 'MISS'}`;
 }
 
 // The two settings every goal is measured under, spelling and grammar on
@@ -82,6 +95,10 @@ export const pssKiB = (pid) => statusKiB(pid, 'smaps_rollup', 'Pss');
 export const privateKiB = (pid) => statusKiB(pid, 'smaps_rollup', 'Private_Clean') + statusKiB(pid, 'smaps_rollup', 'Private_Dirty');
 
 export const webProcess = (host) => processTree(host.child.pid).find((p) => p.name.startsWith('WebKitWebProces'));
+export const webPssKiB = (host) => {
+  const web = webProcess(host);
+  return web ? pssKiB(web.pid) : 0;
+};
 
 // Memory once it has settled, not a passing peak: samples every 250 ms until
 // the last 3 s of samples lie within 2 MiB of each other (at most `limitMs`).
@@ -96,6 +113,25 @@ export async function settledKiB(read, limitMs = 30000) {
     if (settled || Date.now() > end) return { kib: samples[samples.length - 1], peak: Math.max(...samples), settled };
     await new Promise((r) => setTimeout(r, 250));
   }
+}
+
+// In the page: the text put into the editor as one edit.
+export function putInEditor(text) {
+  const editor = document.getElementById('editor');
+  editor.focus();
+  editor.value = text;
+  editor.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
+  return true;
+}
+
+// In the page: the review has settled on the current text, its notes
+// rendered and the check answered when one runs. Answers the status line
+// then (also once it says the check could not run), else null.
+export function reviewSettled() {
+  const said = document.getElementById('proofreadingStatus').textContent;
+  if (/could not run/.test(said)) return said;
+  if (document.getElementById('issues').getAttribute('aria-busy') !== 'false') return null;
+  return /^Checking|will update/.test(said) ? null : said;
 }
 
 // In the page (the built page or the window's): the clock of one keystroke.
@@ -157,9 +193,7 @@ export function installKeystrokeClock() {
       : run.engineRendered !== null;
     if (done || /could not run|unavailable/.test(said)) {
       run.finished = true;
-      run.status = said;
       painted((t) => {
-        run.painted = t;
         clock.armed = null;
         run.resolve({
           ok: done,

@@ -6,15 +6,16 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const proseDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'prose');
+const proseDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'prose');
 
 const countWords = (block) => (block.match(/\S+/g) || []).filter((word) => !/^#+$/.test(word)).length;
 
 let blocks = null;
-// Every paragraph and heading of the corpus in file order, with its words.
+// Every paragraph and heading of the corpus in file order, with its words:
+// the addresses, named by their year, not the folder's README.
 function corpusBlocks() {
   if (!blocks) {
-    blocks = readdirSync(proseDir).filter((name) => name.endsWith('.md')).sort().flatMap((name) =>
+    blocks = readdirSync(proseDir).filter((name) => /^\d{4}-.*\.md$/.test(name)).sort().flatMap((name) =>
       readFileSync(join(proseDir, name), 'utf8').split(/\n{2,}/).map((text) => text.trim()).filter(Boolean)
         .map((text) => ({ text, words: countWords(text) })));
   }

@@ -18,6 +18,7 @@ test('an article has exactly the words asked for, and repeats only past the corp
     const blocks = longParagraphs(article.text);
     assert.equal(new Set(blocks).size < blocks.length, words > corpus, `${words} words: a paragraph appears twice`);
     assert.doesNotMatch(article.text, /\n{3,}|^\s|\s$/, `${words} words: blocks joined by one blank line`);
+    assert.doesNotMatch(article.text, /^# Prose fixtures$/m, `${words} words: the fixtures' README is no prose`);
   }
 });
 
