@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,14 @@ int main() {
   auto save_unknown = [&] {
     if (!quorvel::save_article(save_library, versions.at(next++))) std::abort();
   };
+  // Untimed, after such a save: the window reads the file again, as it does
+  // an article changed elsewhere, so its own next save is not refused.
+  const fs::path saved_file = quorvel::article_file_path(quorvel::articles_folder(save_library), "long");
+  auto window_reads = [&] {
+    std::ifstream in(saved_file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    written.read(saved_file, bytes);
+  };
   for (int i = 0; i < 4; ++i) save_once();  // the article and its three backups exist
   const std::string saved_bytes = quorvel::dump_pretty(versions.back());
   const fs::path plain = root / "plain";
@@ -134,7 +143,10 @@ int main() {
     for (int step = 0; step < 3; ++step) {
       switch ((round + step) % 3) {
         case 0: save_ms = time_ms(save_once); break;
-        case 1: checked_ms = time_ms(save_unknown); break;
+        case 1:
+          checked_ms = time_ms(save_unknown);
+          window_reads();
+          break;
         default: floor_ms = time_ms(floor_once); break;
       }
     }
@@ -170,7 +182,8 @@ int main() {
   std::printf("%d rounds; each round times one save of each kind and its floor, in turns\n", kSaveRuns);
   std::printf("%-58s %s\n", "save one 20,000-word article, rotating 3 backups", median_and_range(save_times, ms_format).c_str());
   std::printf("%-58s %s\n", "  floor: four plain write+fsync of the same bytes", median_and_range(floor_times, ms_format).c_str());
-  std::printf("%-58s %s\n", "  save against its round's floor (goal: at most 2)", median_and_range(save_ratios, ratio_format).c_str());
+  std::printf("%-58s %s  %s\n", "  save against its round's floor (goal: at most 2)", median_and_range(save_ratios, ratio_format).c_str(),
+              median(save_ratios) <= 2.0 ? "PASS" : "MISS");
   std::printf("%-58s %s\n", "the same when another process wrote the current file", median_and_range(checked_times, ms_format).c_str());
   std::printf("%-58s %s\n", "  against its round's floor", median_and_range(checked_ratios, ratio_format).c_str());
   std::printf("%-58s %8.2f ms\n", "load a library of 1,000 articles (800 words each)", load);
