@@ -19,7 +19,7 @@ import { analyzeArticle } from './analyze.js';
 import { STYLE_RULES } from './rules/index.js';
 import * as longSentences from './rules/long-sentences.js';
 import * as paragraphLength from './rules/paragraph-length.js';
-import { dedupeSort, makeIssue } from './rules/helpers.js';
+import { dedupeSort, makeIssue, shiftItem } from './rules/helpers.js';
 import { structureReport } from './structure-report.js';
 import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
 
@@ -81,11 +81,6 @@ function pieceWork(text, req, english, quotesAmbiguous) {
     markup: doc.markup.ranges.map((r) => [r.from, r.to]),
   };
 }
-
-const shiftNote = (note, by) => (by === 0 ? note : {
-  ...note, id: `${note.ruleId}@${note.from + by}-${note.to + by}`, from: note.from + by, to: note.to + by,
-});
-const shiftSentence = (sentence, by) => (by === 0 ? sentence : { ...sentence, from: sentence.from + by, to: sentence.to + by });
 
 // Whether the pieces' own list (of [from, to] pairs or ranges), laid out at
 // their offsets, is the whole text's list.
@@ -195,8 +190,8 @@ export function createParagraphCache() {
     const paragraphWordCounts = [];
     works.forEach((work, p) => {
       const by = pieces[p].from;
-      for (const note of work.notes) issues.push(shiftNote(note, by));
-      for (const sentence of work.sentences) sentences.push(shiftSentence(sentence, by));
+      for (const note of work.notes) issues.push(shiftItem(note, by));
+      for (const sentence of work.sentences) sentences.push(shiftItem(sentence, by));
       paragraphWordCounts.push(...work.paragraphWordCounts);
     });
     const note = (fields) => makeIssue({ text, ...fields });
