@@ -13,15 +13,13 @@
 // quotation across one), the pass runs over the whole text instead.
 import { documentOf } from './document.js';
 import { languageCounts, languageOfCounts } from './language.js';
-import { metricsOfCounts, passCounts, passWarnings } from './metrics.js';
+import { metricsOfCounts, passCounts } from './metrics.js';
 import { passOf } from './pass.js';
-import { analyzeArticle } from './analyze.js';
+import { analysisResult, analyzeArticle, withStructure } from './analyze.js';
 import { STYLE_RULES } from './rules/index.js';
 import * as longSentences from './rules/long-sentences.js';
 import * as paragraphLength from './rules/paragraph-length.js';
-import { dedupeSort, makeIssue, shiftItem } from './rules/helpers.js';
-import { structureReport } from './structure-report.js';
-import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
+import { makeIssue, shiftItem } from './rules/helpers.js';
 
 // The two ways the pass cuts a text into paragraphs: the paragraph count's
 // and the markup scan's (which also breaks lines at a lone CR).
@@ -196,25 +194,17 @@ export function createParagraphCache() {
     });
     const note = (fields) => makeIssue({ text, ...fields });
     issues.push(...paragraphLength.notes({ config, paragraphWordCounts, note }));
-    const metrics = metricsOfCounts(sumOf(works.map((w) => w.counts), COUNT_KEYS), config, language);
-    const { excludedRanges, headingRanges, quoteRanges } = doc.scan;
-    const { textRevision } = req;
-    const result = {
-      metrics,
+    const result = analysisResult({
+      metrics: metricsOfCounts(sumOf(works.map((w) => w.counts), COUNT_KEYS), config, language),
       sentences,
-      issues: dedupeSort(issues),
-      excludedRanges,
-      headingRanges,
-      quoteRanges,
+      issues,
       paragraphs: paragraphWordCounts.length,
-      warnings: passWarnings({ document: doc, english }, metrics),
-      engineVersion: ENGINE_VERSION,
-      configVersion: CONFIG_VERSION,
+      document: doc,
+      english,
       config,
-      textRevision,
-    };
-    result.structure = structureReport(text, config.paragraphWords, !!req.title, doc);
-    return result;
+      textRevision: req.textRevision,
+    });
+    return withStructure(result, req, doc);
   }
 
   return { analyzeArticle: analyzeArticleCached, lastPass: () => ({ ...last }) };
