@@ -12,7 +12,7 @@
 // as whole (front matter after a blank line, a fence around one, a
 // quotation across one), the pass runs over the whole text instead.
 import { documentOf } from './document.js';
-import { languageCounts, languageOfCounts } from './language.js';
+import { languageOfCounts } from './language.js';
 import { metricsOfCounts, passCounts } from './metrics.js';
 import { passOf } from './pass.js';
 import { analysisResult, analyzeArticle, withStructure } from './analyze.js';
@@ -64,7 +64,7 @@ function pieceWork(text, req, english, quotesAmbiguous) {
     notes,
     sentences: pass.sentences,
     counts: passCounts(pass),
-    language: languageCounts(text, pass.eligibleTokens),
+    language: pass.languageCounts,
     paragraphWordCounts: pass.paragraphWordCounts,
     config: pass.config,
     // What must come out the same over the whole text.
