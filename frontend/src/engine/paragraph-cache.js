@@ -7,10 +7,11 @@
 // (the counts, the grade, the paragraph note, the structure report) come
 // from the pieces' counts and one report over the whole text.
 //
-// The result equals the whole pass's. Where the text's Markdown scan,
-// sentences, quotations or markup do not come out the same cut into pieces
-// as whole (front matter after a blank line, a fence around one, a
-// quotation across one), the pass runs over the whole text instead.
+// The result equals the whole pass's. No piece is cut inside a range of
+// the whole text's Markdown scan, sentences, quotations or markup (a fence
+// or a quotation around a blank line); where the pieces still do not come
+// out the same as the whole (front matter after a blank line), the pass
+// runs over the whole text instead.
 import { documentOf } from './document.js';
 import { languageOfCounts } from './language.js';
 import { metricsOfCounts, passCounts } from './metrics.js';
@@ -28,22 +29,56 @@ const BLANK_LINE = /(?:\r\n|\r|\n)[ \t]*(?:\r\n|\r|\n)/g;
 const COUNT_KEYS = ['W', 'S', 'C', 'Y', 'P', 'totalWords', 'chars'];
 const LANGUAGE_KEYS = ['nonLatin', 'accented', 'codePoints', 'words'];
 
+// The index of the first of the sorted offsets that lies after `at`.
+function firstAfter(offsets, at) {
+  let lo = 0;
+  let hi = offsets.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (offsets[mid] <= at) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 // The pieces of a text, each ending after a blank line where both cuts
 // agree (the last one at the text's end), so a piece's own paragraphs are
-// the whole text's.
-export function paragraphPieces(text) {
+// the whole text's. `together` holds lists of ranges ({ from, to }, in any
+// order) that no cut may run through: a piece cut inside one of the text's
+// fences, quotations or sentences could not come out as the whole text does.
+export function paragraphPieces(text, together = []) {
   const blankEnds = new Set();
   for (const m of text.matchAll(BLANK_LINE)) blankEnds.add(m.index + m[0].length);
-  const pieces = [];
-  let start = 0;
+  const cuts = [];
   for (const m of text.matchAll(PARAGRAPH_END)) {
     const end = m.index + m[0].length;
-    if (!blankEnds.has(end)) continue;
+    if (blankEnds.has(end)) cuts.push(end);
+  }
+  const inside = new Uint8Array(cuts.length);
+  for (const list of together) {
+    for (const { from, to } of list) {
+      for (let i = firstAfter(cuts, from); i < cuts.length && cuts[i] < to; i += 1) inside[i] = 1;
+    }
+  }
+  const pieces = [];
+  let start = 0;
+  cuts.forEach((end, i) => {
+    if (inside[i]) return;
     pieces.push({ from: start, text: text.slice(start, end) });
     start = end;
-  }
+  });
   if (start < text.length || pieces.length === 0) pieces.push({ from: start, text: text.slice(start) });
   return pieces;
+}
+
+// What of the whole text a cut must not run through: every list that must
+// come out the same cut into pieces (the quotations only where their marks
+// pair up; otherwise every span counts as quoted).
+function wholeRanges(doc) {
+  const { scan, segmentation, quotes, markup } = doc;
+  const lists = [scan.excludedRanges, scan.headingRanges, scan.quoteRanges, segmentation.sentences, markup.ranges];
+  if (!quotes.ambiguous) lists.push(quotes.ranges);
+  return lists;
 }
 
 // The request fields a piece's notes depend on (the title does not).
@@ -148,7 +183,8 @@ export function createParagraphCache() {
       settings = key;
     }
     const { text } = req;
-    const pieces = paragraphPieces(text);
+    const doc = documentOf(text);
+    const pieces = paragraphPieces(text, wholeRanges(doc));
     const kept = new Map();
     const entryOf = (piece) => {
       let entry = kept.get(piece.text) || remembered.get(piece.text);
@@ -157,7 +193,6 @@ export function createParagraphCache() {
       return entry;
     };
     const entries = pieces.map(entryOf);
-    const doc = documentOf(text);
     const ambiguous = doc.quotes.ambiguous;
     // A piece's work under one language guess, with the text's pairing.
     const workOf = (english) => entries.map((entry, i) => {
