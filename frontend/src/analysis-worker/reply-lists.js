@@ -13,8 +13,12 @@
 import { noteId, shiftItem } from '../engine/rules/helpers.js';
 
 // The result's lists that may go as changes (by their place in the
-// result); every item has `from` and `to`.
-export const SHORTENED_LISTS = [['issues'], ['sentences'], ['structure', 'issues'], ['structure', 'headings'], ['structure', 'sections']];
+// result); every item has `from` and `to`. The scan's ranges go too: they
+// grow with the text, the headings' with every section.
+export const SHORTENED_LISTS = [
+  ['issues'], ['sentences'], ['excludedRanges'], ['headingRanges'], ['quoteRanges'],
+  ['structure', 'issues'], ['structure', 'headings'], ['structure', 'sections'],
+];
 
 const listAt = (result, [name, inner]) => {
   const value = result ? result[name] : undefined;
