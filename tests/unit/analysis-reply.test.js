@@ -41,6 +41,12 @@ test('each reply made whole equals the result, and a small edit sends a small re
       assert.ok(size < JSON.stringify(result).length / 4, `${what}: ${size} characters`);
       assert.ok(reply.issues.middle.length <= 3 && reply.sentences.middle.length <= 2, what);
       assert.ok(reply.structure.issues.middle.length <= 1 && reply.structure.sections.middle.length <= 1, what);
+      // Every list of more than a few items goes as changes: none grows with the text.
+      for (const [whole, sent, where] of [[result, reply, ''], [result.structure, reply.structure, 'structure.']]) {
+        for (const [key, list] of Object.entries(whole)) {
+          if (Array.isArray(list) && list.length > 3) assert.ok(sent[key].middle?.length <= 3, `${what}: ${where}${key}`);
+        }
+      }
     }
     [text, posted, received] = [next, result, whole];
   }

@@ -61,6 +61,22 @@ test('after a small edit only the changed paragraph is analysed again', () => {
   assert.equal(cache.lastPass().analysed, first.analysed);
 });
 
+test('a fence or a quotation across a blank line keeps its paragraphs together, not the pass over the whole text', () => {
+  const paragraph = 'The report was written by the committee and it was very good. '.repeat(5);
+  const cases = [
+    ['a fence with a blank line', '```js\nconst a = 1;\n\nconst b = 2;\n```'],
+    ['a quotation across paragraphs', '“He said this.\n\nAnd that.”'],
+  ];
+  for (const [what, block] of cases) {
+    const text = [paragraph, block, paragraph, paragraph].join('\n\n');
+    const cache = createParagraphCache();
+    cache.analyzeArticle({ text, textRevision: 1 });
+    const edited = { text: insertAt(text, text.length - 10, 'x'), textRevision: 2 };
+    assert.equal(JSON.stringify(cache.analyzeArticle(edited)), JSON.stringify(analyzeArticle(edited)), what);
+    assert.deepEqual(cache.lastPass(), { pieces: 4, analysed: 1, whole: false }, what);
+  }
+});
+
 test('pieces end after a blank line where both paragraph cuts agree; an invalid profile throws as the whole pass does', () => {
   const cases = [
     ['', ['']],
@@ -70,9 +86,13 @@ test('pieces end after a blank line where both paragraph cuts agree; an invalid 
     ['One.\n\n\n\nTwo.\n\n', ['One.\n\n\n\n', 'Two.\n\n']],
     ['One.\r\n\r\nTwo.', ['One.\r\n\r\n', 'Two.']],
     ['One.\n \nTwo.', ['One.\n \n', 'Two.']],
+    // A range across a cut keeps its pieces together; one that ends or starts at a cut does not.
+    ['One.\n\nTwo.\n\nSix.', ['One.\n\nTwo.\n\n', 'Six.'], [[{ from: 3, to: 8 }]]],
+    ['One.\n\nTwo.\n\nSix.', ['One.\n\nTwo.\n\nSix.'], [[{ from: 11, to: 13 }], [{ from: 0, to: 7 }]]],
+    ['One.\n\nTwo.\n\nSix.', ['One.\n\n', 'Two.\n\n', 'Six.'], [[{ from: 0, to: 6 }, { from: 6, to: 12 }]]],
   ];
-  for (const [text, pieces] of cases) {
-    const found = paragraphPieces(text);
+  for (const [text, pieces, together] of cases) {
+    const found = paragraphPieces(text, together);
     assert.deepEqual(found.map((p) => p.text), pieces, JSON.stringify(text));
     assert.deepEqual(found.map((p) => p.from), pieces.map((_, i) => pieces.slice(0, i).join('').length));
   }

@@ -10,9 +10,15 @@
 // adds its own fields. The page's request names the revision of the reply
 // it holds (`replyBase`); the worker shortens only against that one.
 
+import { noteId, shiftItem } from '../engine/rules/helpers.js';
+
 // The result's lists that may go as changes (by their place in the
-// result); every item has `from` and `to`.
-export const SHORTENED_LISTS = [['issues'], ['sentences'], ['structure', 'issues'], ['structure', 'headings'], ['structure', 'sections']];
+// result); every item has `from` and `to`. The scan's ranges go too: they
+// grow with the text, the headings' with every section.
+export const SHORTENED_LISTS = [
+  ['issues'], ['sentences'], ['excludedRanges'], ['headingRanges'], ['quoteRanges'],
+  ['structure', 'issues'], ['structure', 'headings'], ['structure', 'sections'],
+];
 
 const listAt = (result, [name, inner]) => {
   const value = result ? result[name] : undefined;
@@ -26,14 +32,6 @@ function withList(result, [name, inner], list) {
 }
 
 const isShortened = (value) => value !== null && typeof value === 'object' && !Array.isArray(value) && Array.isArray(value.middle);
-
-// The item moved by `by`, its id (rule@from-to) with it.
-export function shiftItem(item, by) {
-  if (by === 0) return item;
-  const moved = { ...item, from: item.from + by, to: item.to + by };
-  if (typeof item.id === 'string') moved.id = `${item.ruleId}@${moved.from}-${moved.to}`;
-  return moved;
-}
 
 // Nested records (a fix, proposals, break options) are the same when they
 // are the very same (the worker's remembered paragraphs share them) or
@@ -49,7 +47,7 @@ function sameItem(next, last, by) {
   for (const key of keys) {
     if (key === 'from' || key === 'to') continue;
     // An id made of the offsets moves with them (shiftItem makes it again).
-    if (key === 'id' && next.id === `${next.ruleId}@${next.from}-${next.to}` && last.id === `${last.ruleId}@${last.from}-${last.to}`) continue;
+    if (key === 'id' && next.id === noteId(next.ruleId, next.from, next.to) && last.id === noteId(last.ruleId, last.from, last.to)) continue;
     if (!sameValue(next[key], last[key])) return false;
   }
   return true;

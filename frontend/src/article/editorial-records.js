@@ -95,8 +95,10 @@ export const PROFILE_PRESETS = { clear: orderThresholds(MODES.clear), essay: ord
 
 const REVIEW_KEYS = new Set(REVIEW_SETTING_KEYS);
 // Texts are judged before switches, the profiles last.
-const TEXT_SETTINGS = REVIEW_SETTINGS.filter((entry) => entry.kind === 'profile' || entry.kind === 'choice');
-const FLAG_SETTINGS = REVIEW_SETTINGS.filter((entry) => entry.kind === 'flag');
+const VALUE_SETTINGS = [
+  ...REVIEW_SETTINGS.filter((entry) => entry.kind === 'profile' || entry.kind === 'choice'),
+  ...REVIEW_SETTINGS.filter((entry) => entry.kind === 'flag'),
+];
 const PROFILES_KEYS = REVIEW_SETTINGS.filter((entry) => entry.kind === 'profiles').map((entry) => entry.key);
 
 function validateProfile(key, profile) {
@@ -132,12 +134,9 @@ export function edValidateReviewSettings(settings) {
   for (const key of Object.keys(settings)) {
     if (!REVIEW_KEYS.has(key)) fail(`Unsupported article review setting: ${key}.`);
   }
-  for (const entry of TEXT_SETTINGS) {
-    if (present(settings, entry.key) && !settingValueValid(entry, settings[entry.key])) fail(entry.refusal);
-  }
-  for (const entry of FLAG_SETTINGS) {
+  for (const entry of VALUE_SETTINGS) {
     if (present(settings, entry.key) && !settingValueValid(entry, settings[entry.key])) {
-      fail(`Invalid article ${entry.key} setting.`);
+      fail(entry.refusal ?? `Invalid article ${entry.key} setting.`);
     }
   }
   for (const key of PROFILES_KEYS) {

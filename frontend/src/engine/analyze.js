@@ -18,41 +18,59 @@ export function excludedFully(ranges, from, to) {
   return spanUnion(ranges).covers(from, to);
 }
 
-function analysisOf(pass) {
-  const { textRevision } = pass.request;
-  const issues = [];
-  const add = (notes) => { for (const note of notes) issues.push(note); };
-  if (pass.english) for (const rule of STYLE_RULES) add(rule.notes(pass));
-  for (const rule of LENGTH_RULES) add(rule.notes(pass));
-  const metrics = passMetrics(pass);
-  const { excludedRanges, headingRanges, quoteRanges } = pass.document.scan;
+// The AnalysisResult of a text from what its pass found: the metrics, the
+// sentences, the notes (not yet deduplicated and ordered), the paragraph
+// count, the text's document, its language guess and the configuration.
+export function analysisResult({ metrics, sentences, issues, paragraphs, document, english, config, textRevision }) {
+  const { excludedRanges, headingRanges, quoteRanges } = document.scan;
   return {
     metrics,
-    sentences: pass.sentences,
+    sentences,
     issues: dedupeSort(issues),
     excludedRanges,
     headingRanges,
     quoteRanges,
-    paragraphs: pass.paragraphWordCounts.length,
-    warnings: passWarnings(pass, metrics),
+    paragraphs,
+    warnings: passWarnings({ document, english }, metrics),
     engineVersion: ENGINE_VERSION,
     configVersion: CONFIG_VERSION,
-    config: pass.config,
+    config,
     textRevision: textRevision === undefined || textRevision === null ? (revisionCounter += 1) : textRevision,
   };
+}
+
+// The result with the structure report of the same text added, the two
+// sharing one document.
+export function withStructure(result, request, document) {
+  const text = typeof request.text === 'string' ? request.text : '';
+  result.structure = structureReport(text, result.config.paragraphWords, !!request.title, document);
+  return result;
+}
+
+function analysisOf(pass) {
+  const issues = [];
+  const add = (notes) => { for (const note of notes) issues.push(note); };
+  if (pass.english) for (const rule of STYLE_RULES) add(rule.notes(pass));
+  for (const rule of LENGTH_RULES) add(rule.notes(pass));
+  return analysisResult({
+    metrics: passMetrics(pass),
+    sentences: pass.sentences,
+    issues,
+    paragraphs: pass.paragraphWordCounts.length,
+    document: pass.document,
+    english: pass.english,
+    config: pass.config,
+    textRevision: pass.request.textRevision,
+  });
 }
 
 export function analyze(request) {
   return analysisOf(passOf(request));
 }
 
-// What the analysis worker answers for one request: the pass with the
-// structure report of the same text added, the two sharing one document.
+// What the analysis worker answers for one request.
 export function analyzeArticle(request) {
   const req = request || {};
   const pass = passOf(req);
-  const result = analysisOf(pass);
-  const text = typeof req.text === 'string' ? req.text : '';
-  result.structure = structureReport(text, result.config.paragraphWords, !!req.title, pass.document);
-  return result;
+  return withStructure(analysisOf(pass), req, pass.document);
 }

@@ -7,21 +7,20 @@
 // (the counts, the grade, the paragraph note, the structure report) come
 // from the pieces' counts and one report over the whole text.
 //
-// The result equals the whole pass's. Where the text's Markdown scan,
-// sentences, quotations or markup do not come out the same cut into pieces
-// as whole (front matter after a blank line, a fence around one, a
-// quotation across one), the pass runs over the whole text instead.
+// The result equals the whole pass's. No piece is cut inside a range of
+// the whole text's Markdown scan, sentences, quotations or markup (a fence
+// or a quotation around a blank line); where the pieces still do not come
+// out the same as the whole (front matter after a blank line), the pass
+// runs over the whole text instead.
 import { documentOf } from './document.js';
-import { languageCounts, languageOfCounts } from './language.js';
-import { metricsOfCounts, passCounts, passWarnings } from './metrics.js';
+import { languageOfCounts } from './language.js';
+import { metricsOfCounts, passCounts } from './metrics.js';
 import { passOf } from './pass.js';
-import { analyzeArticle } from './analyze.js';
+import { analysisResult, analyzeArticle, withStructure } from './analyze.js';
 import { STYLE_RULES } from './rules/index.js';
 import * as longSentences from './rules/long-sentences.js';
 import * as paragraphLength from './rules/paragraph-length.js';
-import { dedupeSort, makeIssue } from './rules/helpers.js';
-import { structureReport } from './structure-report.js';
-import { ENGINE_VERSION, CONFIG_VERSION } from './version.js';
+import { makeIssue, shiftItem } from './rules/helpers.js';
 
 // The two ways the pass cuts a text into paragraphs: the paragraph count's
 // and the markup scan's (which also breaks lines at a lone CR).
@@ -30,22 +29,56 @@ const BLANK_LINE = /(?:\r\n|\r|\n)[ \t]*(?:\r\n|\r|\n)/g;
 const COUNT_KEYS = ['W', 'S', 'C', 'Y', 'P', 'totalWords', 'chars'];
 const LANGUAGE_KEYS = ['nonLatin', 'accented', 'codePoints', 'words'];
 
+// The index of the first of the sorted offsets that lies after `at`.
+function firstAfter(offsets, at) {
+  let lo = 0;
+  let hi = offsets.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (offsets[mid] <= at) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 // The pieces of a text, each ending after a blank line where both cuts
 // agree (the last one at the text's end), so a piece's own paragraphs are
-// the whole text's.
-export function paragraphPieces(text) {
+// the whole text's. `together` holds lists of ranges ({ from, to }, in any
+// order) that no cut may run through: a piece cut inside one of the text's
+// fences, quotations or sentences could not come out as the whole text does.
+export function paragraphPieces(text, together = []) {
   const blankEnds = new Set();
   for (const m of text.matchAll(BLANK_LINE)) blankEnds.add(m.index + m[0].length);
-  const pieces = [];
-  let start = 0;
+  const cuts = [];
   for (const m of text.matchAll(PARAGRAPH_END)) {
     const end = m.index + m[0].length;
-    if (!blankEnds.has(end)) continue;
+    if (blankEnds.has(end)) cuts.push(end);
+  }
+  const inside = new Uint8Array(cuts.length);
+  for (const list of together) {
+    for (const { from, to } of list) {
+      for (let i = firstAfter(cuts, from); i < cuts.length && cuts[i] < to; i += 1) inside[i] = 1;
+    }
+  }
+  const pieces = [];
+  let start = 0;
+  cuts.forEach((end, i) => {
+    if (inside[i]) return;
     pieces.push({ from: start, text: text.slice(start, end) });
     start = end;
-  }
+  });
   if (start < text.length || pieces.length === 0) pieces.push({ from: start, text: text.slice(start) });
   return pieces;
+}
+
+// What of the whole text a cut must not run through: every list that must
+// come out the same cut into pieces (the quotations only where their marks
+// pair up; otherwise every span counts as quoted).
+function wholeRanges(doc) {
+  const { scan, segmentation, quotes, markup } = doc;
+  const lists = [scan.excludedRanges, scan.headingRanges, scan.quoteRanges, segmentation.sentences, markup.ranges];
+  if (!quotes.ambiguous) lists.push(quotes.ranges);
+  return lists;
 }
 
 // The request fields a piece's notes depend on (the title does not).
@@ -66,7 +99,7 @@ function pieceWork(text, req, english, quotesAmbiguous) {
     notes,
     sentences: pass.sentences,
     counts: passCounts(pass),
-    language: languageCounts(text, pass.eligibleTokens),
+    language: pass.languageCounts,
     paragraphWordCounts: pass.paragraphWordCounts,
     config: pass.config,
     // What must come out the same over the whole text.
@@ -81,11 +114,6 @@ function pieceWork(text, req, english, quotesAmbiguous) {
     markup: doc.markup.ranges.map((r) => [r.from, r.to]),
   };
 }
-
-const shiftNote = (note, by) => (by === 0 ? note : {
-  ...note, id: `${note.ruleId}@${note.from + by}-${note.to + by}`, from: note.from + by, to: note.to + by,
-});
-const shiftSentence = (sentence, by) => (by === 0 ? sentence : { ...sentence, from: sentence.from + by, to: sentence.to + by });
 
 // Whether the pieces' own list (of [from, to] pairs or ranges), laid out at
 // their offsets, is the whole text's list.
@@ -155,7 +183,8 @@ export function createParagraphCache() {
       settings = key;
     }
     const { text } = req;
-    const pieces = paragraphPieces(text);
+    const doc = documentOf(text);
+    const pieces = paragraphPieces(text, wholeRanges(doc));
     const kept = new Map();
     const entryOf = (piece) => {
       let entry = kept.get(piece.text) || remembered.get(piece.text);
@@ -164,7 +193,6 @@ export function createParagraphCache() {
       return entry;
     };
     const entries = pieces.map(entryOf);
-    const doc = documentOf(text);
     const ambiguous = doc.quotes.ambiguous;
     // A piece's work under one language guess, with the text's pairing.
     const workOf = (english) => entries.map((entry, i) => {
@@ -195,31 +223,23 @@ export function createParagraphCache() {
     const paragraphWordCounts = [];
     works.forEach((work, p) => {
       const by = pieces[p].from;
-      for (const note of work.notes) issues.push(shiftNote(note, by));
-      for (const sentence of work.sentences) sentences.push(shiftSentence(sentence, by));
+      for (const note of work.notes) issues.push(shiftItem(note, by));
+      for (const sentence of work.sentences) sentences.push(shiftItem(sentence, by));
       paragraphWordCounts.push(...work.paragraphWordCounts);
     });
     const note = (fields) => makeIssue({ text, ...fields });
     issues.push(...paragraphLength.notes({ config, paragraphWordCounts, note }));
-    const metrics = metricsOfCounts(sumOf(works.map((w) => w.counts), COUNT_KEYS), config, language);
-    const { excludedRanges, headingRanges, quoteRanges } = doc.scan;
-    const { textRevision } = req;
-    const result = {
-      metrics,
+    const result = analysisResult({
+      metrics: metricsOfCounts(sumOf(works.map((w) => w.counts), COUNT_KEYS), config, language),
       sentences,
-      issues: dedupeSort(issues),
-      excludedRanges,
-      headingRanges,
-      quoteRanges,
+      issues,
       paragraphs: paragraphWordCounts.length,
-      warnings: passWarnings({ document: doc, english }, metrics),
-      engineVersion: ENGINE_VERSION,
-      configVersion: CONFIG_VERSION,
+      document: doc,
+      english,
       config,
-      textRevision,
-    };
-    result.structure = structureReport(text, config.paragraphWords, !!req.title, doc);
-    return result;
+      textRevision: req.textRevision,
+    });
+    return withStructure(result, req, doc);
   }
 
   return { analyzeArticle: analyzeArticleCached, lastPass: () => ({ ...last }) };

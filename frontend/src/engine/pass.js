@@ -6,7 +6,7 @@ import { applyOverrides, ruleSettingOn, sentenceMark } from './config.js';
 import { documentOf } from './document.js';
 import { countLettersDigits } from './tokenizer.js';
 import { ari } from './readability.js';
-import { detectLanguage } from './language.js';
+import { languageCounts, languageOfCounts } from './language.js';
 import { countWordRuns, makeIssue, rangeIndex, spanUnion } from './rules/helpers.js';
 
 const textOf = (value) => (value === undefined || value === null ? '' : String(value));
@@ -45,7 +45,8 @@ export function passOf(request, { english: guessed, quotesAmbiguous } = {}) {
   const { excludedRanges, quoteRanges } = doc.scan;
   const { tokens } = doc;
   const eligibleTokens = tokens.filter((t) => t.eligible);
-  const language = detectLanguage(text, eligibleTokens);
+  const counted = languageCounts(text, eligibleTokens);
+  const language = languageOfCounts(counted);
   const english = typeof guessed === 'boolean' ? guessed : language.englishLikely;
 
   // Eligible tokens to sentences (in text order) in one forward walk; each
@@ -108,6 +109,7 @@ export function passOf(request, { english: guessed, quotesAmbiguous } = {}) {
     document: doc,
     config,
     language,
+    languageCounts: counted, // the counts behind the guess, which add up over a text's pieces
     english,
     tokens,
     eligibleTokens,

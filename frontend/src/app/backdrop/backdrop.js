@@ -48,9 +48,6 @@ function renderPlain(backdrop, text) {
   tail = '';
 }
 
-// note: the active note ({ from, to } in display offsets), a position
-// marker or null. The mark shows only in the Review view with the Read view
-// closed; anywhere else the backdrop holds the plain text.
 // The copy of this very text with a mark (shown, or taken off by an edit
 // since): the mark moves by one edit at the inner end of each neighbour,
 // so the web view keeps the layout of the rest. Rewriting the pieces would
@@ -72,6 +69,9 @@ function moveMark(backdrop, text, note) {
   return true;
 }
 
+// note: the active note ({ from, to } in display offsets), a position
+// marker or null. The mark shows only in the Review view with the Read view
+// closed; anywhere else the backdrop holds the plain text.
 export function renderBackdrop(note) {
   const editor = byId("editor");
   const backdrop = byId("backdrop");

@@ -9,7 +9,7 @@ export function makeIssue({
   from, to, text, explanation, alternatives = [], fix = null,
 }) {
   return {
-    id: `${ruleId}@${from}-${to}`,
+    id: noteId(ruleId, from, to),
     ruleId,
     category,
     severity,
@@ -21,6 +21,17 @@ export function makeIssue({
     alternatives,
     fix,
   };
+}
+
+// A note's id: its rule and its offsets.
+export const noteId = (ruleId, from, to) => `${ruleId}@${from}-${to}`;
+
+// A note or sentence moved by `by`, a note's id with it.
+export function shiftItem(item, by) {
+  if (by === 0) return item;
+  const moved = { ...item, from: item.from + by, to: item.to + by };
+  if (typeof item.id === 'string') moved.id = noteId(item.ruleId, moved.from, moved.to);
+  return moved;
 }
 
 export function severityRank(severity) {
